@@ -1,0 +1,92 @@
+#include "platform/dir_store.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <sys/stat.h>
+
+namespace zv {
+
+namespace {
+
+// Only plain names inside the folder: the game's file names are fixed, but a
+// name never walks out of its folder.
+bool plain_name(const std::string& name) {
+  return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
+}
+
+std::optional<std::string> slurp(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+bool write_all(int fd, const std::string& content) {
+  const char* p = content.data();
+  std::size_t left = content.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+}  // namespace
+
+DirStore::DirStore(std::string folder) : folder_(std::move(folder)) {}
+
+std::string DirStore::path(const std::string& name) const { return folder_ + "/" + name; }
+
+bool DirStore::exists(const std::string& name) const {
+  struct stat st {};
+  return plain_name(name) && ::stat(path(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<std::string> DirStore::read(const std::string& name) const {
+  if (!plain_name(name)) return std::nullopt;
+  return slurp(path(name));
+}
+
+bool DirStore::write_atomic(const std::string& name, const std::string& content) {
+  if (!plain_name(name)) return false;
+  const std::string target = path(name);
+  const std::string temp = target + ".tmp" + std::to_string(::getpid());
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  if (fd < 0) return false;
+  bool ok = write_all(fd, content) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
+  if (!ok) {
+    ::unlink(temp.c_str());
+    return false;
+  }
+  // Make the rename itself durable.
+  int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+bool DirStore::remove(const std::string& name) {
+  return plain_name(name) && ::unlink(path(name).c_str()) == 0;
+}
+
+std::optional<std::string> DirAssets::read(const std::string& path) const {
+  if (path.find("..") != std::string::npos) return std::nullopt;
+  return slurp(folder_ + "/" + path);
+}
+
+}  // namespace zv

@@ -1,0 +1,68 @@
+#include "platform/headless/headless_services.h"
+
+#include <algorithm>
+#include <chrono>
+#include <random>
+#include <utility>
+
+namespace zv {
+
+void HeadlessAudio::play(int sound, bool loop) {
+  if (sound < 0 || sound >= static_cast<int>(sounds_.size())) return;
+  voices_.push_back({sound, loop, sounds_[sound].seconds});
+  started_.push_back(sounds_[sound].name);
+}
+
+bool HeadlessAudio::is_playing(int sound) const {
+  return std::any_of(voices_.begin(), voices_.end(), [&](const Voice& v) { return v.sound == sound; });
+}
+
+void HeadlessAudio::stop(int sound) {
+  if (!is_playing(sound)) return;
+  voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
+                               [&](const Voice& v) { return v.sound == sound; }),
+                voices_.end());
+  stopped_.push_back(sounds_[sound].name);
+}
+
+void HeadlessAudio::stop_all() {
+  for (int i = 0; i < static_cast<int>(sounds_.size()); ++i) stop(i);
+}
+
+void HeadlessAudio::advance(double seconds) {
+  for (Voice& v : voices_) {
+    v.left -= seconds;
+    if (v.loop && v.left <= 0) v.left += sounds_[v.sound].seconds;
+  }
+  // A small tolerance so that a length of exactly N frames ends after N frames.
+  voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
+                               [](const Voice& v) { return !v.loop && v.left <= 1e-9; }),
+                voices_.end());
+}
+
+std::vector<std::string> HeadlessAudio::playing() const {
+  std::vector<std::string> out;
+  for (int i = 0; i < static_cast<int>(sounds_.size()); ++i)
+    if (is_playing(i)) out.push_back(sounds_[i].name);
+  return out;
+}
+
+std::vector<std::string> HeadlessAudio::take_started() { return std::exchange(started_, {}); }
+std::vector<std::string> HeadlessAudio::take_stopped() { return std::exchange(stopped_, {}); }
+
+std::vector<RecordingHttp::Sent> RecordingHttp::take_sent() { return std::exchange(sent_, {}); }
+
+void RecordingDialogs::answered(int id) {
+  pending_.erase(std::remove_if(pending_.begin(), pending_.end(),
+                                [&](const Pending& p) { return p.id == id; }),
+                 pending_.end());
+}
+
+std::uint64_t HeadlessDevice::changing_seed() {
+  if (seed_) return *seed_;
+  std::random_device rd;
+  return (static_cast<std::uint64_t>(rd()) << 32) ^ rd() ^
+         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+}
+
+}  // namespace zv

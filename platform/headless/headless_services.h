@@ -1,0 +1,88 @@
+#pragma once
+// The headless backend's services: audio that models each sound's real
+// length in frames, HTTP and dialogs that only record what was asked (the
+// driver script answers), and a device with an optional id and a fixed seed.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/catalogue.h"
+#include "platform/services.h"
+
+namespace zv {
+
+class HeadlessAudio : public Audio {
+ public:
+  explicit HeadlessAudio(std::vector<SoundInfo> sounds) : sounds_(std::move(sounds)) {}
+  void play(int sound, bool loop) override;
+  bool is_playing(int sound) const override;
+  void stop(int sound) override;
+  void stop_all() override;
+  void advance(double seconds) override;
+
+  std::vector<std::string> playing() const;  // names, in sound-list order
+  // Names started / stopped since the last call, in order.
+  std::vector<std::string> take_started();
+  std::vector<std::string> take_stopped();
+
+ private:
+  struct Voice {
+    int sound;
+    bool loop;
+    double left;
+  };
+  std::vector<SoundInfo> sounds_;
+  std::vector<Voice> voices_;
+  std::vector<std::string> started_, stopped_;
+};
+
+class RecordingHttp : public HttpClient {
+ public:
+  struct Sent {
+    int id;
+    HttpRequest request;
+  };
+  void post(int id, const HttpRequest& request) override { sent_.push_back({id, request}); }
+  std::vector<Sent> take_sent();
+
+ private:
+  std::vector<Sent> sent_;
+};
+
+class RecordingDialogs : public DialogHost {
+ public:
+  struct Pending {
+    int id;
+    DialogKind kind;
+    std::string prompt;
+    std::string default_text;
+  };
+  void ask(int id, DialogKind kind, const std::string& prompt,
+           const std::string& default_text) override {
+    pending_.push_back({id, kind, prompt, default_text});
+  }
+  const std::vector<Pending>& pending() const { return pending_; }
+  void answered(int id);
+
+ private:
+  std::vector<Pending> pending_;
+};
+
+class HeadlessDevice : public Device {
+ public:
+  HeadlessDevice(std::optional<std::string> udid, std::optional<std::uint64_t> seed)
+      : udid_(std::move(udid)), seed_(seed) {}
+  std::optional<std::string> unique_id() const override { return udid_; }
+  void keep_screen_awake() override { awake_ = true; }
+  std::uint64_t changing_seed() override;
+  bool awake() const { return awake_; }
+
+ private:
+  std::optional<std::string> udid_;
+  std::optional<std::uint64_t> seed_;
+  bool awake_ = false;
+};
+
+}  // namespace zv

@@ -1,0 +1,56 @@
+// zorvanta-sim: the whole game without a window, driven by a script.
+//   zorvanta-sim [--data DIR] [--seed N] [--udid TEXT] [--script FILE] [--assets DIR]
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "platform/headless/sim.h"
+#include "platform/headless/sim_options.h"
+
+int main(int argc, char** argv) {
+  zv::SimCommandLine cl;
+  std::string error;
+  if (!zv::parse_sim_command_line(argc, argv, &cl, &error)) {
+    std::cerr << "zorvanta-sim: " << error << "\n";
+    return 2;
+  }
+  namespace fs = std::filesystem;
+  std::string temp_dir;
+  if (cl.options.data_dir.empty()) {
+    std::string pattern = (fs::temp_directory_path() / "zorvanta-sim-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+      std::cerr << "zorvanta-sim: cannot make a temporary folder\n";
+      return 1;
+    }
+    temp_dir = cl.options.data_dir = pattern;
+  } else {
+    std::error_code ec;
+    fs::create_directories(cl.options.data_dir, ec);
+  }
+  int status = 0;
+  {
+    zv::Sim sim(std::move(cl.options));
+    if (!sim.ok()) {
+      std::cerr << "zorvanta-sim: " << sim.error() << "\n";
+      status = 1;
+    } else if (cl.script.empty()) {
+      status = sim.run_script(std::cin, std::cout, std::cerr);
+    } else {
+      std::ifstream in(cl.script);
+      if (!in) {
+        std::cerr << "zorvanta-sim: cannot read " << cl.script << "\n";
+        status = 1;
+      } else {
+        status = sim.run_script(in, std::cout, std::cerr);
+      }
+    }
+  }
+  if (!temp_dir.empty()) {
+    std::error_code ec;
+    fs::remove_all(temp_dir, ec);
+  }
+  return status;
+}

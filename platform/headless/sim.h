@@ -1,0 +1,71 @@
+#pragma once
+// The headless game: the runtime, the game and recording services, driven by
+// the script language of zorvanta-sim (docs/headless.md). Tests use it
+// directly; main.cpp wraps it in the command-line driver.
+
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "game/game.h"
+#include "platform/dir_store.h"
+#include "platform/headless/headless_services.h"
+#include "platform/runtime.h"
+
+namespace zv {
+
+struct SimOptions {
+  std::string data_dir;   // folder of save.ini (must exist)
+  std::string asset_dir;  // the game's assets
+  std::optional<std::uint64_t> seed;
+  std::optional<std::string> udid;
+  GameSettings settings;
+  // A real HTTP client (e.g. for --service); null: requests are recorded and
+  // answered by `reply` lines.
+  std::unique_ptr<HttpClient> http;
+};
+
+class Sim {
+ public:
+  explicit Sim(SimOptions options);
+  ~Sim();
+
+  // False when the game's content failed to load (see error()).
+  bool ok() const { return ok_; }
+  const std::string& error() const { return error_; }
+
+  // Runs one script line. Output (state, call results) goes to `out`; on a
+  // bad line returns false with the reason in *what.
+  bool run_line(const std::string& line, std::ostream& out, std::string* what);
+  // Runs a whole script; returns the driver's exit status (0, or 2 on a bad line).
+  int run_script(std::istream& in, std::ostream& out, std::ostream& err);
+
+  void step(int frames);
+  std::string state_json();
+
+  Runtime& runtime() { return *runtime_; }
+  Game& game() { return *game_; }
+  HeadlessAudio& audio() { return *audio_; }
+  RecordingDialogs& dialogs() { return dialogs_; }
+  HeadlessDevice& device() { return device_; }
+  DirStore& files() { return files_; }
+
+ private:
+  SimOptions options_;
+  DirStore files_;
+  DirAssets assets_;
+  std::unique_ptr<HeadlessAudio> audio_;
+  RecordingHttp recorder_;
+  RecordingDialogs dialogs_;
+  HeadlessDevice device_;
+  std::unique_ptr<Runtime> runtime_;
+  std::unique_ptr<Game> game_;
+  bool ok_ = false;
+  std::string error_;
+  double pointer_x_ = 0, pointer_y_ = 0;
+};
+
+}  // namespace zv

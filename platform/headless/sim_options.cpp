@@ -1,0 +1,50 @@
+#include "platform/headless/sim_options.h"
+
+#include <cstdlib>
+
+#ifndef ZV_ASSET_DIR
+#define ZV_ASSET_DIR "assets"
+#endif
+
+namespace zv {
+
+bool parse_sim_command_line(int argc, char** argv, SimCommandLine* out, std::string* error) {
+  out->options.asset_dir = ZV_ASSET_DIR;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    auto value = [&](std::string* into) {
+      if (i + 1 >= argc) {
+        *error = arg + " needs a value";
+        return false;
+      }
+      *into = argv[++i];
+      return true;
+    };
+    std::string v;
+    if (arg == "--data") {
+      if (!value(&out->options.data_dir)) return false;
+    } else if (arg == "--assets") {
+      if (!value(&out->options.asset_dir)) return false;
+    } else if (arg == "--script") {
+      if (!value(&out->script)) return false;
+    } else if (arg == "--udid") {
+      if (!value(&v)) return false;
+      out->options.udid = v;
+    } else if (arg == "--seed") {
+      if (!value(&v)) return false;
+      char* end = nullptr;
+      unsigned long long seed = std::strtoull(v.c_str(), &end, 10);
+      if (v.empty() || *end != '\0' || v[0] == '-') {
+        *error = "--seed needs a whole number";
+        return false;
+      }
+      out->options.seed = seed;
+    } else {
+      *error = "unknown option " + arg;
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace zv

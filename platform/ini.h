@@ -1,0 +1,49 @@
+#pragma once
+// The INI settings file as the game uses it: test existence, open, read a
+// number or a text with a default, write, close, delete. Values round-trip
+// exactly: texts are written quoted with backslash escapes, numbers in their
+// shortest exact form. The reader also takes the plain form people write
+// (`1=12`, `3=Ann Lee`, with or without quotes). Closing writes the file
+// atomically through FileStore; a failed write is silent.
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/services.h"
+
+namespace zv {
+
+// Parsed INI content: section -> key -> raw value (unquoted, unescaped).
+using IniData = std::map<std::string, std::map<std::string, std::string>>;
+
+IniData parse_ini(std::string_view text);
+std::string format_ini(const IniData& data);
+std::string format_number(double value);
+std::optional<double> parse_number(std::string_view text);
+
+class IniFile {
+ public:
+  explicit IniFile(FileStore* files) : files_(files) {}
+
+  bool exists(const std::string& name) const;
+  void open(const std::string& name);
+  double read_number(const std::string& section, const std::string& key, double fallback) const;
+  std::string read_text(const std::string& section, const std::string& key,
+                        const std::string& fallback) const;
+  void write_number(const std::string& section, const std::string& key, double value);
+  void write_text(const std::string& section, const std::string& key, const std::string& value);
+  // Writes the file if anything was written since open; returns false when that failed.
+  bool close();
+  bool remove(const std::string& name);
+
+ private:
+  FileStore* files_;
+  std::string name_;
+  IniData data_;
+  bool open_ = false;
+  bool dirty_ = false;
+};
+
+}  // namespace zv

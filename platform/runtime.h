@@ -1,0 +1,254 @@
+#pragma once
+// The game runtime: screens of placed objects, object kinds with event
+// handlers, frame timers, pointer input, drawing by depth and the frame loop.
+// Game code registers kinds and screens and acts through Runtime; a backend
+// owns main(), posts input and answers, calls run_frame() at the simulation
+// rate and renders draw_list(). The frame contract is docs/runtime.md.
+
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <random>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/catalogue.h"
+#include "platform/draw.h"
+#include "platform/ini.h"
+#include "platform/services.h"
+
+namespace zv {
+
+// Values that differ by less than this count as equal (accumulated rounding).
+constexpr double kEpsilon = 1e-9;
+inline bool nearly_equal(double a, double b) { return std::fabs(a - b) <= kEpsilon; }
+inline bool nearly_zero_or_less(double a) { return a <= kEpsilon; }
+
+constexpr int kTimerCount = 12;
+constexpr double kDefaultFps = 60;
+
+class Object;
+class Runtime;
+class Canvas;
+
+// Receives the kind's own fields for the headless `state` output.
+class FieldSink {
+ public:
+  virtual ~FieldSink() = default;
+  virtual void number(const std::string& name, double value) = 0;
+  virtual void text(const std::string& name, const std::string& value) = 0;
+};
+
+// One behaviour per kind. Every handler has an empty default; on_draw's
+// default draws the object's own look.
+class Behaviour {
+ public:
+  virtual ~Behaviour() = default;
+  virtual void on_create(Object&) {}
+  virtual void on_step(Object&) {}
+  virtual void on_timer(Object&, int /*timer*/) {}
+  virtual void on_pointer_held(Object&) {}
+  virtual void on_pointer_pressed(Object&) {}
+  virtual void on_pointer_released(Object&) {}
+  virtual void on_released_anywhere(Object&) {}
+  virtual void on_animation_end(Object&) {}
+  virtual void on_http_reply(Object&, const HttpReply&) {}
+  virtual void on_dialog_answer(Object&, const DialogAnswer&) {}
+  virtual void on_draw(Object& self, Canvas& canvas);
+  virtual void describe(FieldSink&) const {}
+};
+
+struct KindDef {
+  std::string name;
+  std::string sprite;  // default look; "" for none
+  double depth = 0;
+  bool visible = true;
+  std::function<std::unique_ptr<Behaviour>()> make;  // null: a plain object
+};
+
+struct Placement {
+  std::string kind;
+  double x = 0, y = 0;
+  std::string sprite;  // replaces the kind's default look when set
+};
+
+struct ScreenLayout {
+  std::string name;
+  std::vector<Placement> objects;  // created in this order
+};
+
+class Object {
+ public:
+  // Position and look; handlers change these freely.
+  double x = 0, y = 0;
+  double depth = 0;
+  std::string sprite;
+  double image_index = 0;
+  double image_speed = 1;
+  double xscale = 1, yscale = 1;
+  double alpha = 1;
+  double angle = 0;  // degrees, counter-clockwise
+  bool visible = true;
+
+  int id() const { return id_; }
+  const std::string& kind() const { return kind_->name; }
+  Runtime& runtime() const { return *runtime_; }
+  bool alive() const { return alive_; }
+  Behaviour* behaviour() const { return behaviour_.get(); }
+  template <class B> B* as() const { return dynamic_cast<B*>(behaviour_.get()); }
+
+  // Frame timers: N >= 1 fires N frames from now; N < 1 stops the timer.
+  void set_timer(int timer, int frames);
+  bool timer_running(int timer) const;
+  // Sets the look: first frame, normal speed.
+  void set_sprite(const std::string& name);
+
+  // The collision outline at the current position (empty when no look).
+  bool has_outline() const;
+  Rect outline(double dx = 0, double dy = 0) const;
+
+ private:
+  friend class Runtime;
+  int id_ = 0;
+  const KindDef* kind_ = nullptr;
+  Runtime* runtime_ = nullptr;
+  std::unique_ptr<Behaviour> behaviour_;
+  std::array<std::int64_t, kTimerCount> timers_{};  // firing frame, -1 = off
+  bool alive_ = true;
+};
+
+// Draws for the current frame; the shared drawing settings live in it.
+class Canvas {
+ public:
+  void set_color(std::uint32_t rgb) { settings_.color = rgb; }
+  void set_font(const std::string& font) { settings_.font = font; }
+  void set_halign(HAlign align) { settings_.halign = align; }
+  const DrawSettings& settings() const { return settings_; }
+
+  void draw_self(const Object& object);
+  void draw_sprite(const std::string& sprite, int frame, double x, double y, double xscale = 1,
+                   double yscale = 1, double angle = 0, double alpha = 1);
+  void draw_text(double x, double y, const std::string& text);
+
+ private:
+  friend class Runtime;
+  DrawSettings settings_;
+  DrawList* out_ = nullptr;
+};
+
+enum class PointerPhase { Down, Move, Up };
+struct PointerEvent {
+  PointerPhase phase = PointerPhase::Move;
+  double x = 0, y = 0;
+};
+
+class Runtime {
+ public:
+  Runtime(Services services, Catalogue catalogue);
+  ~Runtime();
+  Runtime(const Runtime&) = delete;
+  Runtime& operator=(const Runtime&) = delete;
+
+  // --- set-up, by the game ---
+  void add_kind(KindDef kind);
+  // Screens in screen order: the index of a screen is its place in this list.
+  void add_screen(ScreenLayout screen);
+  bool has_kind(std::string_view name) const;
+  bool has_screen(std::string_view name) const;
+  // Starts a screen at once (frame 0 of that screen).
+  void start(const std::string& screen);
+
+  // --- the frame loop, by the backend ---
+  void run_frame();
+  void post_pointer(const PointerEvent& event) { pointer_queue_.push_back(event); }
+  void post_http_reply(HttpReply reply);
+  void post_dialog_answer(DialogAnswer answer);
+  const DrawList& draw_list() const { return draw_list_; }
+
+  // --- for objects ---
+  Object& create(const std::string& kind, double x, double y);
+  void destroy(Object& object);
+  // Acts on every live object of a kind, in creation order.
+  void each(std::string_view kind, const std::function<void(Object&)>& fn);
+  std::vector<Object*> all(std::string_view kind) const;
+  Object* first(std::string_view kind) const;
+  // True when the object's outline, moved by (dx, dy), overlaps the outline
+  // of any live object of `kind` (other than itself).
+  bool overlaps(const Object& object, double dx, double dy, std::string_view kind) const;
+  // Opens a screen at the end of the current frame.
+  void goto_screen(const std::string& name);
+
+  const std::string& screen() const { return screen_; }
+  int screen_index() const;
+  int screen_index_of(std::string_view name) const;
+  std::int64_t frame() const { return frame_; }
+  double fps() const { return fps_; }
+  void set_fps(double fps) { fps_ = fps; }
+
+  // The one random source: whole numbers in [lo, hi], both inclusive.
+  void seed(std::uint64_t seed);
+  int random_int(int lo, int hi);
+
+  Canvas& canvas() { return canvas_; }
+  const Catalogue& catalogue() const { return catalogue_; }
+
+  // Services.
+  Audio& audio() { return *services_.audio; }
+  void play_sound(std::string_view name, bool loop = false);
+  bool sound_playing(std::string_view name) const;
+  void stop_sound(int number);
+  IniFile& ini() { return ini_; }
+  FileStore& files() { return *services_.files; }
+  const AssetSource& assets() const { return *services_.assets; }
+  Device& device() { return *services_.device; }
+  // Asynchronous requests: each returns its request id at once.
+  int http_post(const std::string& url, const std::string& body, const std::string& content_type);
+  int ask_text(const std::string& prompt, const std::string& default_text);
+  int ask_yes_no(const std::string& question);
+  int last_dialog_id() const { return last_dialog_id_; }
+  int last_http_id() const { return last_http_id_; }
+
+  const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
+
+  // Called by `step`-style drivers after each frame to let the audio model advance.
+  const Services& services() const { return services_; }
+
+ private:
+  friend class Object;
+  void start_screen(const std::string& name);
+  std::vector<Object*> snapshot() const;
+  void pointer_phase();
+  void animation_phase();
+  void draw_phase();
+  void compact();
+  bool over(const Object& object, double px, double py) const;
+
+  Services services_;
+  Catalogue catalogue_;
+  IniFile ini_;
+  std::unordered_map<std::string, KindDef> kinds_;
+  std::vector<ScreenLayout> screens_;
+  std::vector<std::unique_ptr<Object>> objects_;
+  std::string screen_;
+  std::string pending_screen_;
+  std::int64_t frame_ = 0;
+  double fps_ = kDefaultFps;
+  int next_object_id_ = 100000;
+  int next_request_id_ = 1;
+  int last_dialog_id_ = 0;
+  int last_http_id_ = 0;
+  std::mt19937_64 random_;
+  std::vector<PointerEvent> pointer_queue_;
+  bool pointer_down_ = false;
+  double pointer_x_ = 0, pointer_y_ = 0;
+  std::vector<HttpReply> http_replies_;
+  std::vector<DialogAnswer> dialog_answers_;
+  Canvas canvas_;
+  DrawList draw_list_;
+};
+
+}  // namespace zv

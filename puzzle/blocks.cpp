@@ -1,0 +1,65 @@
+#include "puzzle/blocks.h"
+
+#include <cmath>
+
+namespace zv {
+
+bool is_block_kind(std::string_view kind) {
+  for (const char* k : kBlockKinds)
+    if (kind == k) return true;
+  return false;
+}
+
+double slide_step(double position, double target) {
+  double d = target - position;
+  // The epsilon keeps 0.22 × 100 = 22.000000000000004 from rounding up to 23.
+  if (d > kEpsilon) return position + std::ceil(0.22 * d - kEpsilon);
+  if (d < -kEpsilon) return position + std::floor(0.22 * d + kEpsilon);
+  return target;
+}
+
+void Block::on_create(Object& self) {
+  BlockCreate(self);
+  if (sets_frame_rate_) self.runtime().set_fps(60);
+}
+
+void Block::BlockCreate(Object& self) {
+  TargetX = self.x;
+  TargetY = self.y;
+}
+
+void Block::BlockStep(Object& self) {
+  self.x = slide_step(self.x, TargetX);
+  self.y = slide_step(self.y, TargetY);
+}
+
+bool Block::at_rest(const Object& self) const {
+  return nearly_equal(self.x, TargetX) && nearly_equal(self.y, TargetY);
+}
+
+void Block::BlockLeftPressed(Object& self) {
+  if (game_.state().paus != 0 || !at_rest(self)) return;
+  struct Direction {
+    double dx, dy;
+  };
+  // Left, right, below, above: the first neighbour holding the marker wins.
+  static constexpr Direction kOrder[] = {{-100, 0}, {100, 0}, {0, 100}, {0, -100}};
+  Runtime& rt = self.runtime();
+  for (const Direction& d : kOrder) {
+    if (!rt.overlaps(self, d.dx, d.dy, kMarkerKind)) continue;
+    TargetX += d.dx;
+    TargetY += d.dy;
+    rt.each(kMarkerKind, [&](Object& marker) {
+      marker.x -= d.dx;
+      marker.y -= d.dy;
+    });
+    return;
+  }
+}
+
+void Block::describe(FieldSink& out) const {
+  out.number("TargetX", TargetX);
+  out.number("TargetY", TargetY);
+}
+
+}  // namespace zv

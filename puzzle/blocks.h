@@ -1,0 +1,40 @@
+#pragma once
+// The shared behaviour of the five block kinds (blo_o, ylo_o, red_o, prpl_o,
+// grn_o): a block slides one cell into the empty cell while the pointer is
+// held on it, gliding 22 % of the remaining distance each frame.
+
+#include "game/game.h"
+
+namespace zv {
+
+inline constexpr const char* kMarkerKind = "object4";
+inline constexpr const char* kBlockKinds[] = {"blo_o", "ylo_o", "red_o", "prpl_o", "grn_o"};
+inline constexpr const char* kSolvedLook = "sprite29";
+
+bool is_block_kind(std::string_view kind);
+
+class Block : public Behaviour {
+ public:
+  Block(Game& game, bool sets_frame_rate) : game_(game), sets_frame_rate_(sets_frame_rate) {}
+
+  void on_create(Object& self) override;
+  void on_step(Object& self) override { BlockStep(self); }
+  void on_pointer_held(Object& self) override { BlockLeftPressed(self); }
+  void describe(FieldSink& out) const override;
+
+  double TargetX = 0, TargetY = 0;
+
+  void BlockCreate(Object& self);
+  void BlockStep(Object& self);
+  void BlockLeftPressed(Object& self);
+  bool at_rest(const Object& self) const;
+
+ private:
+  Game& game_;
+  bool sets_frame_rate_;
+};
+
+// One frame of the slide: 22 % of the remaining distance, rounded away from zero.
+double slide_step(double position, double target);
+
+}  // namespace zv

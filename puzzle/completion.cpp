@@ -1,0 +1,49 @@
+#include "puzzle/completion.h"
+
+#include "game/progress.h"
+#include "puzzle/blocks.h"
+
+namespace zv {
+
+void finish_stg(Game& game) {
+  Runtime& rt = game.runtime();
+  for (const char* kind : kBlockKinds) rt.each(kind, [](Object& b) { b.set_sprite(kSolvedLook); });
+  if (!rt.sound_playing("win_m")) rt.play_sound("win_m");
+  GameState& s = game.state();
+  s.paus = 1;
+  s.fintimer += s.time1;
+  for (const auto& o : rt.objects())
+    if (o->alive() && o->as<LevelController>()) o->set_timer(LevelController::kCompletion, 15);
+}
+
+bool LevelController::goal_met(const Runtime& rt) const {
+  for (const GoalEntry& entry : level_.goal) {
+    bool covered = false;
+    for (Object* b : rt.all(entry.kind))
+      if (nearly_equal(b->x, entry.x) && nearly_equal(b->y, entry.y)) covered = true;
+    if (!covered) return false;
+  }
+  return true;
+}
+
+void LevelController::on_timer(Object& self, int timer) {
+  if (timer == kGoalCheck) {
+    if (goal_met(self.runtime())) finish_stg(game_);
+    return;
+  }
+  if (timer != kCompletion) return;
+  GameState& s = game_.state();
+  const int n = level_.number;
+  if (s.save < n + 1) {
+    s.save = n + 1;
+    write_progress(self.runtime(), s);
+  }
+  if (n < kLevelCount) {
+    self.runtime().goto_screen("win_room");
+    s.paus = 0;
+  } else {
+    self.runtime().goto_screen("win_final_room");
+  }
+}
+
+}  // namespace zv

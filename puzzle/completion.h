@@ -1,0 +1,33 @@
+#pragma once
+// Level goals and completion: one controller behaviour for control_1 …
+// control_45, the goal test 20 frames after the last release, and the shared
+// completion routine finish_stg (also run by the Skip control).
+
+#include "game/game.h"
+#include "puzzle/levels.h"
+
+namespace zv {
+
+// Freezes the board, plays the win sound, adds time1 to the total and starts
+// every controller's 15-frame completion wait.
+void finish_stg(Game& game);
+
+class LevelController : public Behaviour {
+ public:
+  LevelController(Game& game, const Level& level) : game_(game), level_(level) {}
+
+  void on_released_anywhere(Object& self) override { self.set_timer(kGoalCheck, 20); }
+  void on_timer(Object& self, int timer) override;
+  void on_draw(Object&, Canvas&) override {}
+
+  bool goal_met(const Runtime& runtime) const;
+
+  static constexpr int kCompletion = 0;
+  static constexpr int kGoalCheck = 1;
+
+ private:
+  Game& game_;
+  const Level& level_;
+};
+
+}  // namespace zv

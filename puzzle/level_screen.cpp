@@ -1,0 +1,65 @@
+// Level-screen furniture: the level timer time_stg_o, the Skip control
+// objectSkipLevel and the give-up control giveup_o.
+#include <cstdio>
+
+#include "puzzle/completion.h"
+#include "puzzle/level_screen.h"
+
+namespace zv {
+
+void LevelTimer::on_create(Object& self) {
+  self.set_timer(0, 60);
+  Runtime& rt = self.runtime();
+  rt.create("black_fade_in_o", 0, 0);
+  rt.create("star_o", -50, 50);
+  self.x = 190;
+  self.y = 50;
+  self.depth = -1000;
+  Object& skip = rt.create("objectSkipLevel", 450, 50);
+  if (skip.alive()) skip.depth = 0;
+  game_.state().time1 = 0;
+}
+
+void LevelTimer::on_timer(Object& self, int) {
+  self.set_timer(0, 60);
+  game_.state().time1 += 1;
+}
+
+void LevelTimer::on_draw(Object& self, Canvas& canvas) {
+  canvas.draw_self(self);
+  canvas.set_color(kWhite);
+  canvas.set_font("font0");
+  canvas.set_halign(HAlign::Center);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.0f", game_.state().time1);
+  canvas.draw_text(200, 50, text);
+}
+
+bool SkipControl::hidden(const Object& self) const {
+  return game_.state().save > self.runtime().screen_index();
+}
+
+void SkipControl::on_create(Object& self) {
+  self.depth = 0;
+  if (hidden(self)) self.runtime().destroy(self);
+}
+
+void SkipControl::on_pointer_pressed(Object& self) {
+  if (hidden(self)) {
+    self.runtime().destroy(self);
+    return;
+  }
+  // Once the board is frozen the level is already completing; a second
+  // completion would count its seconds twice.
+  if (game_.state().paus != 0) return;
+  finish_stg(game_);
+  self.runtime().each("objectSkipLevel", [](Object& o) { o.runtime().destroy(o); });
+}
+
+void GiveUpControl::on_pointer_released(Object& self) {
+  if (game_.state().paus != 0) return;  // the level is already completing
+  self.runtime().play_sound("botton");
+  self.runtime().goto_screen(kLostScreen);
+}
+
+}  // namespace zv

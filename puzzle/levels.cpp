@@ -1,0 +1,49 @@
+#include "puzzle/levels.h"
+
+#include <cstdio>
+
+namespace zv {
+
+const Level* LevelContent::level(int number) const {
+  if (number < 1 || number > static_cast<int>(levels.size())) return nullptr;
+  return &levels[number - 1];
+}
+
+std::string controller_kind(int level) { return "control_" + std::to_string(level); }
+
+std::unique_ptr<LevelContent> load_levels(const AssetSource& assets, std::string* error) {
+  auto content = std::make_unique<LevelContent>();
+  for (int n = 1; n <= 45; ++n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "level%02d.txt", n);
+    auto text = assets.read(std::string("levels/") + name);
+    if (!text) {
+      if (error) *error = std::string(name) + ": missing from assets/levels";
+      return nullptr;
+    }
+    LevelParse parsed = parse_level(*text, name);
+    if (!parsed.level) {
+      if (error) *error = parsed.error;
+      return nullptr;
+    }
+    Level level{n, *parsed.level, {}};
+    for (const PlacedColour& g : level_goal(level.file))
+      level.goal.push_back({std::string(colour_kind(g.colour)), double(g.x), double(g.y)});
+    content->levels.push_back(std::move(level));
+  }
+  return content;
+}
+
+std::vector<Placement> level_placements(const Level& level) {
+  std::vector<Placement> out;
+  out.push_back({controller_kind(level.number), 0, 0, ""});
+  for (const PlacedColour& b : level_blocks(level.file))
+    out.push_back({std::string(colour_kind(b.colour)), double(b.x), double(b.y), ""});
+  ScreenPoint m = level_marker(level.file);
+  out.push_back({"object4", double(m.x), double(m.y), ""});
+  out.push_back({"goal_marks_o", 0, 0, ""});
+  out.push_back({"goal_mini_o", 0, 0, ""});
+  return out;
+}
+
+}  // namespace zv
