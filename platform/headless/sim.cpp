@@ -122,7 +122,8 @@ std::string Sim::state_json() {
   j["frame"] = runtime_->frame();
   j["screen"] = runtime_->screen();
   j["fps"] = json_number(runtime_->fps());
-  for (auto& [k, v] : game_state_json(game_->state()).items()) j[k] = v;
+  const json record = game_state_json(game_->state());
+  for (const auto& [k, v] : record.items()) j[k] = v;
   j["instances"] = instances_json(*runtime_);
   j["texts"] = texts_json(runtime_->draw_list());
   j["sounds"] = {{"playing", audio_->playing()},
