@@ -1,0 +1,104 @@
+// zorvanta-leaderboard: `serve` runs the service; `list` and `remove` let a
+// moderator look at and delete entries in the same database.
+#include <pthread.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+#include <thread>
+
+#include "server/service.h"
+#include "server/settings.h"
+#include "server/store.h"
+
+namespace {
+
+using namespace zv::server;
+
+// An SQLite file's folder is made on first start.
+void make_sqlite_folder(const std::string& url) {
+  if (url.rfind("sqlite:", 0) != 0) return;
+  std::filesystem::path folder = std::filesystem::path(url.substr(7)).parent_path();
+  std::error_code ec;
+  if (!folder.empty()) std::filesystem::create_directories(folder, ec);
+}
+
+int serve(const Settings& settings, sigset_t signals) {
+  std::unique_ptr<Store> store = open_store(settings.db);
+  Service service(settings, *store);
+  std::string error = service.bind();
+  if (!error.empty()) {
+    log_to_stderr("zorvanta-leaderboard: " + error);
+    return 1;
+  }
+  log_to_stderr("listening on " + service.url());
+
+  // SIGTERM and SIGINT are blocked in every thread; this one takes them.
+  std::thread waiter([&service, signals] {
+    int sig = 0;
+    sigwait(&signals, &sig);
+    service.stop();
+  });
+  service.run();
+  // Wakes the waiter when the service ended on its own.
+  pthread_kill(waiter.native_handle(), SIGTERM);
+  waiter.join();
+  store.reset();
+  log_to_stderr("stopped");
+  return 0;
+}
+
+int list(const Settings& settings) {
+  std::unique_ptr<Store> store = open_store(settings.db);
+  // Tab-separated, name last: easy to read and to feed to other tools.
+  std::printf("rank\tentry_id\tseconds\tdevice\tname\n");
+  int rank = 0;
+  for (const Entry& e : store->all()) {
+    std::printf("%d\t%lld\t%lld\t%s\t%s\n", ++rank, static_cast<long long>(e.id),
+                static_cast<long long>(e.seconds), e.device.c_str(), e.name.c_str());
+  }
+  return 0;
+}
+
+int remove_entry(const Settings& settings) {
+  std::unique_ptr<Store> store = open_store(settings.db);
+  if (!store->remove(settings.remove_id)) {
+    std::fprintf(stderr, "zorvanta-leaderboard: no entry %lld\n", static_cast<long long>(settings.remove_id));
+    return 1;
+  }
+  std::printf("removed entry %lld\n", static_cast<long long>(settings.remove_id));
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  signal(SIGPIPE, SIG_IGN);  // a client that hangs up is not a reason to exit
+
+  ParseResult parsed = parse_settings(std::vector<std::string>(argv + 1, argv + argc), std::getenv);
+  if (parsed.help) {
+    std::fputs(usage_text().c_str(), stdout);
+    return 0;
+  }
+  if (!parsed.ok) {
+    std::fprintf(stderr, "zorvanta-leaderboard: %s\n\n%s", parsed.error.c_str(), usage_text().c_str());
+    return 2;
+  }
+  const Settings& s = parsed.settings;
+  try {
+    make_sqlite_folder(s.db);
+    if (s.command == "serve") return serve(s, signals);
+    if (s.command == "list") return list(s);
+    return remove_entry(s);
+  } catch (const StoreError& e) {
+    std::fprintf(stderr, "zorvanta-leaderboard: %s\n", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The service's settings: defaults, the settings file (`key = value` lines,
+// the same keys as the long options) and the command line, which wins.
+// Called by main.cpp; the tests build Settings directly.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace zv::server {
+
+struct Settings {
+  std::string command;  // "serve", "list" or "remove"
+  std::int64_t remove_id = 0;
+
+  std::string listen = "127.0.0.1:8443";
+  std::string db;  // sqlite:PATH or postgresql://...; see default_db_url()
+  std::string cert, key;
+  bool plain_http = false;  // only behind a reverse proxy that speaks HTTPS
+  std::string client_value = "4817";
+  unsigned name_length = 24;
+  unsigned submit_limit = 20;  // per client address and minute; 0 = no limit
+  unsigned list_limit = 120;
+  unsigned threads = 32;  // connections served at once
+  bool trust_forwarded_for = false;  // take the client address from X-Forwarded-For
+};
+
+struct ListenAddress {
+  std::string host;
+  int port = 0;
+};
+
+struct ParseResult {
+  bool ok = false;
+  bool help = false;
+  std::string error;
+  Settings settings;
+};
+
+using EnvLookup = std::function<const char*(const char*)>;
+
+// args excludes the program name. Reads the file named by --config.
+ParseResult parse_settings(const std::vector<std::string>& args, const EnvLookup& env);
+
+// sqlite:<data folder>/leaderboard.db, the data folder being
+// ${XDG_DATA_HOME:-$HOME/.local/share}/zorvanta-leaderboard.
+std::string default_db_url(const EnvLookup& env);
+
+// "127.0.0.1:8443", "[::1]:8443"; false when malformed.
+bool parse_listen(const std::string& text, ListenAddress& out);
+
+std::string usage_text();
+
+}  // namespace zv::server
