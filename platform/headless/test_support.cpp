@@ -1,0 +1,67 @@
+#include "platform/headless/test_support.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#ifndef ZV_ASSET_DIR
+#define ZV_ASSET_DIR "assets"
+#endif
+
+namespace zv::testing {
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+  std::string pattern = (fs::temp_directory_path() / "zorvanta-test-XXXXXX").string();
+  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+  path_ = pattern;
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  fs::remove_all(path_, ec);
+}
+
+void TempDir::write(const std::string& name, const std::string& content) const {
+  std::ofstream(file(name), std::ios::binary) << content;
+}
+
+std::string TempDir::read(const std::string& name) const {
+  std::ifstream in(file(name), std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+bool TempDir::exists(const std::string& name) const { return fs::exists(file(name)); }
+
+SimHarness::SimHarness(const std::string& save_ini, std::uint64_t seed, std::string asset_dir) {
+  if (!save_ini.empty()) data.write("save.ini", save_ini);
+  SimOptions options;
+  options.data_dir = data.path();
+  options.asset_dir = asset_dir.empty() ? ZV_ASSET_DIR : asset_dir;
+  options.seed = seed;
+  sim = std::make_unique<Sim>(std::move(options));
+  if (!sim->ok()) throw std::runtime_error("the game did not load: " + sim->error());
+}
+
+std::string SimHarness::run(const std::string& script) {
+  std::istringstream in(script);
+  std::ostringstream out, err;
+  if (sim->run_script(in, out, err) != 0) throw std::runtime_error("bad script line: " + err.str());
+  return out.str();
+}
+
+nlohmann::json SimHarness::state() { return nlohmann::json::parse(sim->state_json()); }
+
+std::vector<nlohmann::json> instances_of(const nlohmann::json& state, const std::string& kind) {
+  std::vector<nlohmann::json> out;
+  for (const auto& i : state["instances"])
+    if (i["kind"] == kind) out.push_back(i);
+  return out;
+}
+
+}  // namespace zv::testing

@@ -1,0 +1,52 @@
+#pragma once
+// Helpers for tests that drive the game in-process: a temporary data folder,
+// a Sim on the real assets, and reading the `state` JSON back.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/headless/sim.h"
+
+namespace zv::testing {
+
+// A fresh folder, removed with its content when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+  void write(const std::string& name, const std::string& content) const;
+  std::string read(const std::string& name) const;  // "" when missing
+  bool exists(const std::string& name) const;
+
+ private:
+  std::string path_;
+};
+
+struct SimHarness {
+  TempDir data;
+  std::unique_ptr<Sim> sim;
+
+  // Starts the game (frame 0 of goto_room) on the given assets; a progress
+  // file can be written into `data` before by passing `save_ini`.
+  explicit SimHarness(const std::string& save_ini = "", std::uint64_t seed = 1,
+                      std::string asset_dir = "");
+
+  // Runs script lines (one or several, separated by newlines); fails the test on a bad line.
+  std::string run(const std::string& script);
+  nlohmann::json state();
+  void step(int frames) { sim->step(frames); }
+  Runtime& rt() { return sim->runtime(); }
+  GameState& game_state() { return sim->game().state(); }
+};
+
+// The instances of `kind` in a state JSON.
+std::vector<nlohmann::json> instances_of(const nlohmann::json& state, const std::string& kind);
+
+}  // namespace zv::testing

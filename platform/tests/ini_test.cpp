@@ -1,0 +1,89 @@
+// The INI file: exact round trips, the plain form people write, and damaged files.
+#include "platform/ini.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/dir_store.h"
+#include "platform/headless/test_support.h"
+
+namespace zv {
+namespace {
+
+TEST(Ini, TextsAndNumbersReadBackExactly) {
+  testing::TempDir dir;
+  DirStore store(dir.path());
+  const std::vector<std::string> names = {
+      "  Ann Lee  ", "\"quoted\"", "a=b;c#d[e]", "back\\slash\\", "Zoë Øster 山田 🙂",
+      "", " ", "line\nfeed\ttab\rcr", "'single'", "=", "[SAVE]"};
+  const std::vector<double> numbers = {0, 1, 46, 345, 0.1, 1e-300, 12345678.9, -3.25, 2147483647};
+  for (const std::string& name : names) {
+    IniFile ini(&store);
+    ini.open("t.ini");
+    ini.write_text("SAVE", "3", name);
+    ASSERT_TRUE(ini.close());
+    IniFile again(&store);
+    again.open("t.ini");
+    EXPECT_EQ(again.read_text("SAVE", "3", "missing"), name);
+  }
+  for (double n : numbers) {
+    IniFile ini(&store);
+    ini.open("t.ini");
+    ini.write_number("SAVE", "1", n);
+    ASSERT_TRUE(ini.close());
+    ini.open("t.ini");
+    EXPECT_EQ(ini.read_number("SAVE", "1", -1), n);
+  }
+}
+
+TEST(Ini, ReadsThePlainFormAndFallsBackOnMissingOrNonNumericKeys) {
+  const IniData d = parse_ini(
+      "; written by hand\r\n[SAVE]\r\n1=12\n  2 = 345  \n3=Ann Lee\n4=\"Quoted Name\"\n"
+      "5='single'\n6=abc\n[OTHER]\n1=99\n");
+  EXPECT_EQ(d.at("SAVE").at("1"), "12");
+  EXPECT_EQ(d.at("SAVE").at("2"), "345");
+  EXPECT_EQ(d.at("SAVE").at("3"), "Ann Lee");
+  EXPECT_EQ(d.at("SAVE").at("4"), "Quoted Name");
+  EXPECT_EQ(d.at("SAVE").at("5"), "single");
+  EXPECT_EQ(parse_number(d.at("SAVE").at("6")), std::nullopt);
+  EXPECT_EQ(d.at("OTHER").at("1"), "99");
+}
+
+TEST(Ini, NumbersParseStrictly) {
+  struct Case {
+    const char* text;
+    std::optional<double> value;
+  } cases[] = {{"12", 12}, {" 7 ", 7}, {"+3", 3}, {"-2.5", -2.5}, {"1e3", 1000}, {"", std::nullopt},
+               {"12abc", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt}, {"0x10", std::nullopt}};
+  for (const Case& c : cases) EXPECT_EQ(parse_number(c.text), c.value) << c.text;
+}
+
+TEST(Ini, EveryTruncationOfAFileParsesWithoutHarm) {
+  const std::string full = format_ini({{"SAVE", {{"1", "12"}, {"2", "345"}, {"3", "A \"b\" = c"}}}});
+  for (std::size_t n = 0; n <= full.size(); ++n) {
+    IniData d = parse_ini(full.substr(0, n));
+    // A key cut short reads as a shorter value, which the reader then refuses or takes.
+    if (d.count("SAVE") && d["SAVE"].count("1")) {
+      const std::string v = d["SAVE"]["1"];
+      EXPECT_TRUE(v.empty() || v == "1" || v == "12") << v;
+    }
+  }
+  EXPECT_TRUE(parse_ini("\x01\xff[[[=]]]\n=\n[\n]=x\n\"\\").size() <= 2);
+}
+
+TEST(DirStore, ReplacesFilesWholeAndKeepsNamesInsideTheFolder) {
+  testing::TempDir dir;
+  DirStore store(dir.path());
+  EXPECT_FALSE(store.exists("save.ini"));
+  EXPECT_TRUE(store.write_atomic("save.ini", "one"));
+  EXPECT_TRUE(store.write_atomic("save.ini", "two"));
+  EXPECT_EQ(store.read("save.ini"), "two");
+  EXPECT_FALSE(store.write_atomic("../escape.ini", "x"));
+  EXPECT_FALSE(store.exists("../escape.ini"));
+  EXPECT_TRUE(store.remove("save.ini"));
+  EXPECT_FALSE(store.remove("save.ini"));
+  DirStore missing(dir.path() + "/no/such/folder");
+  EXPECT_FALSE(missing.write_atomic("save.ini", "x"));  // fails quietly
+}
+
+}  // namespace
+}  // namespace zv

@@ -1,0 +1,331 @@
+// The frame contract of docs/runtime.md, checked on small probe objects.
+#include "platform/runtime.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/dir_store.h"
+#include "platform/headless/headless_services.h"
+#include "platform/headless/test_support.h"
+
+namespace zv {
+namespace {
+
+struct Log {
+  std::vector<std::string> lines;
+  void add(const Runtime& rt, const std::string& what) {
+    lines.push_back(std::to_string(rt.frame()) + " " + what);
+  }
+  bool has(const std::string& line) const {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+  }
+};
+
+// Logs every event; optional hooks let a test act inside a handler.
+class Probe : public Behaviour {
+ public:
+  Probe(Log& log, std::string name) : log_(log), name_(std::move(name)) {}
+  std::function<void(Object&)> create, step, timer;
+
+  void on_create(Object& o) override {
+    log_.add(o.runtime(), name_ + " create");
+    if (create) create(o);
+  }
+  void on_step(Object& o) override {
+    log_.add(o.runtime(), name_ + " step");
+    if (step) step(o);
+  }
+  void on_timer(Object& o, int t) override {
+    log_.add(o.runtime(), name_ + " timer" + std::to_string(t));
+    if (timer) timer(o);
+  }
+  void on_pointer_held(Object& o) override { log_.add(o.runtime(), name_ + " held"); }
+  void on_pointer_pressed(Object& o) override { log_.add(o.runtime(), name_ + " pressed"); }
+  void on_pointer_released(Object& o) override { log_.add(o.runtime(), name_ + " released"); }
+  void on_released_anywhere(Object& o) override { log_.add(o.runtime(), name_ + " anywhere"); }
+  void on_animation_end(Object& o) override { log_.add(o.runtime(), name_ + " animend"); }
+  void on_http_reply(Object& o, const HttpReply& r) override {
+    log_.add(o.runtime(), name_ + " reply" + std::to_string(r.id));
+  }
+  void on_draw(Object& o, Canvas& c) override {
+    log_.add(o.runtime(), name_ + " draw");
+    c.draw_self(o);
+  }
+
+ private:
+  Log& log_;
+  std::string name_;
+};
+
+// A runtime on headless services with one 10 × 10 look and probe kinds.
+class RuntimeTest : public ::testing::Test {
+ protected:
+  RuntimeTest()
+      : files_(dir_.path()), assets_(dir_.path()), audio_({}), device_(std::nullopt, 7) {
+    Catalogue c;
+    c.sprites.push_back({"box_s", "", 1, 10, 10, 0, 0, {0, 0, 10, 10}, 1});
+    c.sprites.push_back({"anim_s", "", 4, 10, 10, 0, 0, {0, 0, 10, 10}, 1});
+    Services s{&audio_, &files_, &assets_, &http_, &dialogs_, &device_};
+    rt_ = std::make_unique<Runtime>(s, std::move(c));
+  }
+
+  // Adds kind `name` whose objects are probes; `setup` may attach hooks.
+  void kind(const std::string& name, double depth = 0, std::function<void(Probe&)> setup = {},
+            const std::string& sprite = "box_s") {
+    rt_->add_kind({name, sprite, depth, true, [this, name, setup] {
+                     auto p = std::make_unique<Probe>(log_, name);
+                     if (setup) setup(*p);
+                     return p;
+                   }});
+  }
+  void frames(int n) {
+    for (int i = 0; i < n; ++i) rt_->run_frame();
+  }
+  std::vector<std::string> drawn_sprites_order() {
+    std::vector<std::string> out;
+    for (const auto& c : rt_->draw_list())
+      if (auto* s = std::get_if<SpriteCommand>(&c)) out.push_back(std::to_string(int(s->x)));
+    return out;
+  }
+
+  testing::TempDir dir_;
+  DirStore files_;
+  DirAssets assets_;
+  HeadlessAudio audio_;
+  RecordingHttp http_;
+  RecordingDialogs dialogs_;
+  HeadlessDevice device_;
+  std::unique_ptr<Runtime> rt_;
+  Log log_;
+};
+
+TEST_F(RuntimeTest, TimerFiresNFramesAfterItWasSetWhateverPhaseSetIt) {
+  kind("a", 0, [](Probe& p) {
+    p.create = [](Object& o) { o.set_timer(0, 2); };
+    p.step = [](Object& o) {
+      if (o.runtime().frame() == 3) o.set_timer(1, 4);  // set in the update phase
+    };
+    p.timer = [](Object& o) {
+      if (o.runtime().frame() == 2) o.set_timer(2, 1);  // set in the timer phase
+    };
+  });
+  rt_->add_screen({"s", {{"a", 0, 0}}});
+  rt_->start("s");
+  frames(8);
+  EXPECT_TRUE(log_.has("2 a timer0"));
+  EXPECT_TRUE(log_.has("3 a timer2"));
+  EXPECT_TRUE(log_.has("7 a timer1"));
+  EXPECT_EQ(std::count_if(log_.lines.begin(), log_.lines.end(),
+                          [](const std::string& l) { return l.find("timer") != std::string::npos; }),
+            3);
+}
+
+TEST_F(RuntimeTest, SettingATimerAgainRestartsItAndARemovedObjectNeverFires) {
+  kind("restart", 0, [](Probe& p) {
+    p.create = [](Object& o) { o.set_timer(0, 3); };
+    p.step = [](Object& o) {
+      if (o.runtime().frame() == 2) o.set_timer(0, 3);
+    };
+  });
+  kind("doomed", 0, [](Probe& p) {
+    p.create = [](Object& o) { o.set_timer(0, 3); };
+    p.step = [](Object& o) {
+      if (o.runtime().frame() == 2) o.runtime().destroy(o);
+    };
+  });
+  rt_->add_screen({"s", {{"restart", 0, 0}, {"doomed", 0, 0}}});
+  rt_->start("s");
+  frames(6);
+  EXPECT_FALSE(log_.has("3 restart timer0"));
+  EXPECT_TRUE(log_.has("5 restart timer0"));
+  EXPECT_FALSE(log_.has("3 doomed timer0"));
+  EXPECT_FALSE(log_.has("3 doomed step"));
+}
+
+TEST_F(RuntimeTest, CreationInsideAHandlerRunsAtOnceBeforeTheCreatorGoesOn) {
+  kind("child");
+  kind("parent", 0, [this](Probe& p) {
+    p.create = [this](Object& o) {
+      o.runtime().create("child", 0, 0);
+      log_.add(o.runtime(), "parent after child");
+    };
+  });
+  kind("second");
+  rt_->add_screen({"s", {{"parent", 0, 0}, {"second", 0, 0}}});
+  rt_->start("s");
+  EXPECT_EQ(log_.lines, (std::vector<std::string>{"0 parent create", "0 child create",
+                                                  "0 parent after child", "0 second create"}));
+}
+
+TEST_F(RuntimeTest, AnObjectMadeMidFrameJoinsTheLaterPhasesOnly) {
+  kind("star", 0, [](Probe& p) { p.create = [](Object& o) { o.set_timer(0, 1); }; });
+  kind("maker", 0, [](Probe& p) {
+    p.create = [](Object& o) { o.set_timer(0, 2); };
+    p.timer = [](Object& o) { o.runtime().create("star", 50, 0); };
+  });
+  rt_->add_screen({"s", {{"maker", 0, 0}}});
+  rt_->start("s");
+  frames(3);
+  EXPECT_TRUE(log_.has("2 star create"));
+  EXPECT_TRUE(log_.has("2 star step"));
+  EXPECT_TRUE(log_.has("2 star draw"));
+  EXPECT_FALSE(log_.has("2 star timer0"));
+  EXPECT_TRUE(log_.has("3 star timer0"));
+}
+
+TEST_F(RuntimeTest, ScreenChangesAtTheEndOfTheFrame) {
+  kind("opener", 0, [](Probe& p) {
+    p.create = [](Object& o) { o.set_timer(0, 1); };
+    p.timer = [](Object& o) { o.runtime().goto_screen("two"); };
+  });
+  kind("newcomer");
+  rt_->add_screen({"one", {{"opener", 0, 0}}});
+  rt_->add_screen({"two", {{"newcomer", 0, 0}}});
+  rt_->start("one");
+  frames(1);
+  // The opener still updates and draws in the frame it opened the screen.
+  EXPECT_TRUE(log_.has("1 opener step"));
+  EXPECT_TRUE(log_.has("1 opener draw"));
+  EXPECT_TRUE(log_.has("1 newcomer create"));
+  EXPECT_EQ(rt_->screen(), "two");
+  EXPECT_EQ(rt_->screen_index(), 1);
+  frames(1);
+  EXPECT_FALSE(log_.has("2 opener step"));
+  EXPECT_TRUE(log_.has("2 newcomer step"));
+}
+
+TEST_F(RuntimeTest, DrawsGreaterDepthFirstWithTiesInCreationOrder) {
+  kind("back", 10);
+  kind("front", -5);
+  kind("mid", 0);
+  rt_->add_screen({"s", {{"mid", 1, 0}, {"front", 2, 0}, {"back", 3, 0}, {"mid", 4, 0}, {"back", 5, 0}}});
+  rt_->start("s");
+  frames(1);
+  EXPECT_EQ(drawn_sprites_order(), (std::vector<std::string>{"3", "5", "1", "4", "2"}));
+}
+
+TEST_F(RuntimeTest, DrawingSettingsPersistAcrossFramesAndScreens) {
+  struct Writer : Behaviour {
+    bool set;
+    explicit Writer(bool s) : set(s) {}
+    void on_draw(Object&, Canvas& c) override {
+      if (set) {
+        c.set_color(kWhite);
+        c.set_font("font0");
+        c.set_halign(HAlign::Center);
+      }
+      c.draw_text(1, 2, set ? "setter" : "reader");
+    }
+  };
+  rt_->add_kind({"setter", "", 0, true, [] { return std::make_unique<Writer>(true); }});
+  rt_->add_kind({"reader", "", 0, true, [] { return std::make_unique<Writer>(false); }});
+  rt_->add_screen({"one", {{"setter", 0, 0}}});
+  rt_->add_screen({"two", {{"reader", 0, 0}}});
+  rt_->start("one");
+  frames(1);
+  rt_->goto_screen("two");
+  frames(2);
+  const auto& t = std::get<TextCommand>(rt_->draw_list().at(0));
+  EXPECT_EQ(t.text, "reader");
+  EXPECT_EQ(t.color, kWhite);
+  EXPECT_EQ(t.font, "font0");
+  EXPECT_EQ(t.halign, HAlign::Center);
+}
+
+TEST_F(RuntimeTest, PointerEventsReachTheObjectsUnderThePointer) {
+  kind("a");  // outline 0..10 × 0..10 at its position
+  kind("b");
+  rt_->add_screen({"s", {{"a", 0, 0}, {"b", 100, 0}}});
+  rt_->start("s");
+  struct Case {
+    std::string name;
+    std::vector<PointerEvent> events;
+    std::vector<std::string> expected;  // events of this frame, in order
+  };
+  const std::vector<Case> cases = {
+      {"press over a", {{PointerPhase::Down, 5, 5}}, {"a pressed", "a held"}},
+      {"hold", {}, {"a held"}},
+      {"move off, still down", {{PointerPhase::Move, 50, 5}}, {}},
+      {"release over b after a press elsewhere", {{PointerPhase::Move, 105, 5}, {PointerPhase::Up, 105, 5}},
+       {"b released", "a anywhere", "b anywhere"}},
+      {"press and release in one frame",
+       {{PointerPhase::Down, 5, 5}, {PointerPhase::Up, 5, 5}},
+       {"a pressed", "a released", "a anywhere", "b anywhere"}},
+      {"press over b released outside", {{PointerPhase::Down, 105, 5}, {PointerPhase::Up, 300, 5}},
+       {"b pressed", "a anywhere", "b anywhere"}},
+      {"right and bottom edges are outside", {{PointerPhase::Down, 10, 10}}, {}},
+  };
+  for (const Case& c : cases) {
+    for (const auto& e : c.events) rt_->post_pointer(e);
+    log_.lines.clear();
+    frames(1);
+    std::vector<std::string> got;
+    for (const auto& l : log_.lines)
+      if (l.find("step") == std::string::npos && l.find("draw") == std::string::npos &&
+          l.find("animend") == std::string::npos)
+        got.push_back(l.substr(l.find(' ') + 1));
+    EXPECT_EQ(got, c.expected) << c.name;
+  }
+}
+
+TEST_F(RuntimeTest, OverlapTestAtAShiftedPosition) {
+  kind("block");
+  kind("marker");
+  rt_->add_screen({"s", {{"block", 0, 0}, {"marker", 20, 0}, {"marker", 10, 10}}});
+  rt_->start("s");
+  Object& block = *rt_->first("block");
+  EXPECT_TRUE(rt_->overlaps(block, 20, 0, "marker"));
+  EXPECT_TRUE(rt_->overlaps(block, 15, 0, "marker"));
+  EXPECT_FALSE(rt_->overlaps(block, 0, 0, "marker"));   // the diagonal one only touches
+  EXPECT_FALSE(rt_->overlaps(block, -20, 0, "marker"));
+  EXPECT_FALSE(rt_->overlaps(block, 20, 0, "block"));   // never itself
+}
+
+TEST_F(RuntimeTest, AnimationEndFiresWhenTheLastFrameIsPassed) {
+  kind("anim", 0, {}, "anim_s");
+  rt_->add_screen({"s", {{"anim", 0, 0}}});
+  rt_->start("s");
+  frames(8);
+  EXPECT_TRUE(log_.has("4 anim animend"));
+  EXPECT_TRUE(log_.has("8 anim animend"));
+  EXPECT_FALSE(log_.has("3 anim animend"));
+}
+
+TEST_F(RuntimeTest, AnswersReachEveryObjectInCreationOrderAtTheStartOfTheNextFrame) {
+  kind("a");
+  kind("b");
+  rt_->add_screen({"s", {{"a", 0, 0}, {"b", 0, 0}}});
+  rt_->start("s");
+  int id = rt_->http_post("https://x/y", "k=v", "text/plain");
+  rt_->post_http_reply({id, 0, 200, ""});
+  log_.lines.clear();
+  frames(1);
+  ASSERT_GE(log_.lines.size(), 3u);
+  EXPECT_EQ(log_.lines[0], "1 a reply" + std::to_string(id));
+  EXPECT_EQ(log_.lines[1], "1 b reply" + std::to_string(id));
+  EXPECT_EQ(log_.lines[2], "1 a step");
+  EXPECT_NE(rt_->ask_yes_no("?"), id);  // one counter for all requests
+}
+
+TEST_F(RuntimeTest, RandomNumbersAreInclusiveAndFollowTheSeed) {
+  rt_->seed(42);
+  std::vector<int> first;
+  std::map<int, int> seen;
+  for (int i = 0; i < 2000; ++i) {
+    int v = rt_->random_int(1, 4);
+    first.push_back(v);
+    ++seen[v];
+  }
+  EXPECT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen.begin()->first, 1);
+  EXPECT_EQ(seen.rbegin()->first, 4);
+  rt_->seed(42);
+  for (int v : first) ASSERT_EQ(rt_->random_int(1, 4), v);
+}
+
+}  // namespace
+}  // namespace zv
