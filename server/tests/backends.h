@@ -1,0 +1,37 @@
+#pragma once
+// Test fixture base for the storage, service and load tests: each test gets a
+// fresh, empty database on SQLite, and on PostgreSQL when ZV_TEST_PG_URL
+// names a server (a schema of its own there); else its PostgreSQL cases skip.
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+namespace zv::server::testing {
+
+enum class Backend { Sqlite, Postgres };
+
+std::string backend_name(const ::testing::TestParamInfo<Backend>& info);
+inline void PrintTo(Backend b, std::ostream* os) { *os << (b == Backend::Sqlite ? "Sqlite" : "Postgres"); }
+
+class BackendTest : public ::testing::TestWithParam<Backend> {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+
+  std::string db_url;  // for open_store() and the program's --db
+  std::string dir;     // a temporary folder of this test's own
+
+ private:
+  std::string pg_base_url_;
+  std::string pg_schema_;
+};
+
+#define ZV_ALL_BACKENDS(Fixture)                                                                  \
+  INSTANTIATE_TEST_SUITE_P(Backends, Fixture,                                                     \
+                           ::testing::Values(::zv::server::testing::Backend::Sqlite,              \
+                                             ::zv::server::testing::Backend::Postgres),           \
+                           ::zv::server::testing::backend_name)
+
+}  // namespace zv::server::testing
