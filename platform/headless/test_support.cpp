@@ -38,8 +38,8 @@ std::string TempDir::read(const std::string& name) const {
 
 bool TempDir::exists(const std::string& name) const { return fs::exists(file(name)); }
 
-SimHarness::SimHarness(const std::string& save_ini, std::uint64_t seed, std::string asset_dir) {
-  if (!save_ini.empty()) data.write("save.ini", save_ini);
+SimHarness::SimHarness(std::optional<std::string> save_ini, std::uint64_t seed, std::string asset_dir) {
+  if (save_ini) data.write("save.ini", *save_ini);
   SimOptions options;
   options.data_dir = data.path();
   options.asset_dir = asset_dir.empty() ? ZV_ASSET_DIR : asset_dir;

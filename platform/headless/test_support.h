@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -35,7 +36,7 @@ struct SimHarness {
 
   // Starts the game (frame 0 of goto_room) on the given assets; a progress
   // file can be written into `data` before by passing `save_ini`.
-  explicit SimHarness(const std::string& save_ini = "", std::uint64_t seed = 1,
+  explicit SimHarness(std::optional<std::string> save_ini = std::nullopt, std::uint64_t seed = 1,
                       std::string asset_dir = "");
 
   // Runs script lines (one or several, separated by newlines); fails the test on a bad line.

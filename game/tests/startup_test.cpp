@@ -1,0 +1,124 @@
+// Start-up, the progress file and the reset control, played through the headless driver.
+#include <gtest/gtest.h>
+
+#include "game/progress.h"
+#include "platform/headless/test_support.h"
+#include "platform/ini.h"
+
+namespace zv {
+namespace {
+
+using testing::SimHarness;
+
+TEST(StartUp, FirstLaunchOpensTheMenuAtFrame62WithTheDefaults) {
+  SimHarness h;
+  h.step(61);
+  EXPECT_EQ(h.state()["screen"], "goto_room");
+  h.step(1);
+  auto s = h.state();
+  EXPECT_EQ(s["screen"], "menu_room");
+  EXPECT_EQ(s["frame"], 62);
+  EXPECT_EQ(s["save"], 1);
+  EXPECT_EQ(s["fintimer"], 0);
+  EXPECT_EQ(s["namelocal"], "gggg");
+  EXPECT_EQ(s["paus"], 0);
+  EXPECT_TRUE(h.sim->device().awake());
+}
+
+TEST(StartUp, LoadsTheProgressFileTwoFramesIn) {
+  struct Case {
+    const char* file;
+    double save, fintimer;
+    const char* name;
+  } cases[] = {
+      {"[SAVE]\n1=12\n2=345\n3=\"Ann Lee\"\n", 12, 345, "Ann Lee"},
+      {"[SAVE]\n2=40\n", 1, 40, "0"},                   // what the lost screen writes first
+      {"[SAVE]\n1=7\n3=Plain Name\n", 7, 0, "Plain Name"},  // the plain form people write
+      {"[SAVE]\n1=abc\n2=\n3=\n", 1, 0, ""},             // not numbers: the defaults
+      {"", 1, 0, "0"},                                   // empty file: every key missing
+      {"\x01\x02garbage\xff\n=\n[", 1, 0, "0"},
+      {"[OTHER]\n1=30\n", 1, 0, "0"},
+  };
+  for (const Case& c : cases) {
+    SimHarness h(c.file);
+    h.step(1);
+    EXPECT_EQ(h.game_state().namelocal, "gggg") << c.file;  // not yet loaded
+    h.step(1);
+    EXPECT_EQ(h.game_state().save, c.save) << c.file;
+    EXPECT_EQ(h.game_state().fintimer, c.fintimer) << c.file;
+    EXPECT_EQ(h.game_state().namelocal, c.name) << c.file;
+  }
+}
+
+TEST(StartUp, AFileTruncatedAtAnyByteStartsTheGame) {
+  const std::string full = format_ini({{"SAVE", {{"1", "12"}, {"2", "345"}, {"3", "Ann"}}}});
+  for (std::size_t n = 0; n < full.size(); ++n) {
+    SimHarness h(full.substr(0, n));
+    h.step(62);
+    EXPECT_EQ(h.state()["screen"], "menu_room");
+    EXPECT_TRUE(h.game_state().save == 1 || h.game_state().save == 12) << n;
+  }
+}
+
+TEST(StartUp, ANameWithEveryAwkwardCharacterSurvivesWriteRestartAndRead) {
+  const std::string name = "  \"Zoë\" = ; # [x] \\ 山田  ";
+  SimHarness h;
+  h.step(62);
+  h.game_state().namelocal = name;
+  h.game_state().save = 5;
+  h.game_state().fintimer = 321;
+  write_progress(h.rt(), h.game_state());
+  SimHarness again(h.data.read("save.ini"));
+  again.step(2);
+  EXPECT_EQ(again.game_state().namelocal, name);
+  EXPECT_EQ(again.game_state().save, 5);
+  EXPECT_EQ(again.game_state().fintimer, 321);
+}
+
+// Presses and releases the pointer over the reset control.
+std::string tap_reset(SimHarness& h) {
+  auto reset = testing::instances_of(h.state(), "reset_o").at(0);
+  double x = reset["x"].get<double>(), y = reset["y"].get<double>();
+  return "down " + std::to_string(x) + " " + std::to_string(y) + "\nstep 1\nup\nstep 1\n";
+}
+
+TEST(Reset, YesDeletesTheFileStopsEverySoundAndStartsOver) {
+  SimHarness h("[SAVE]\n1=12\n2=345\n3=Ann\n");
+  h.step(62);
+  h.rt().play_sound("bg_m", true);
+  h.state();  // clear the sound journal
+  h.run(tap_reset(h));
+  auto s = h.state();
+  ASSERT_EQ(s["dialogs"].size(), 1u);
+  EXPECT_EQ(s["dialogs"][0]["prompt"], "Are you sure you want to Reset?");
+  EXPECT_EQ(s["dialogs"][0]["kind"], "yesno");
+  EXPECT_EQ(s["sounds"]["started"], nlohmann::json::array({"botton"}));
+  h.run("answer last yes\nstep 1\n");
+  s = h.state();
+  EXPECT_EQ(s["screen"], "goto_room");
+  EXPECT_EQ(s["sounds"]["playing"], nlohmann::json::array());
+  EXPECT_FALSE(h.data.exists("save.ini"));
+  h.step(62);
+  EXPECT_EQ(h.game_state().save, 1);
+  EXPECT_EQ(h.game_state().fintimer, 0);
+  EXPECT_EQ(h.game_state().namelocal, "gggg");
+}
+
+TEST(Reset, NoOrAnOlderQuestionChangesNothing) {
+  SimHarness h("[SAVE]\n1=12\n");
+  h.step(62);
+  h.run(tap_reset(h));
+  const int first = h.rt().last_dialog_id();
+  h.run(tap_reset(h));
+  const int second = h.rt().last_dialog_id();
+  ASSERT_NE(first, second);
+  h.run("answer " + std::to_string(first) + " yes\nstep 1\nanswer " + std::to_string(second) + " no\nstep 1\n");
+  EXPECT_EQ(h.state()["screen"], "menu_room");
+  EXPECT_TRUE(h.data.exists("save.ini"));
+  h.run("answer " + std::to_string(second) + " yes\nstep 1\n");
+  EXPECT_EQ(h.state()["screen"], "goto_room");
+  EXPECT_FALSE(h.data.exists("save.ini"));
+}
+
+}  // namespace
+}  // namespace zv
