@@ -195,7 +195,7 @@ def burst(frames):
 
     def frame(i):
         t = (i + 1) / frames
-        radius = 12 + 80 * (1 - (1 - t) ** 2)
+        radius = 12 + 78 * (1 - (1 - t) ** 2)
         fade = max(0.0, 1 - t ** 1.6)
         out = ""
         if i < 3:
@@ -209,8 +209,8 @@ def burst(frames):
             tail = r - 14 * (1 - t) - 4
             x0, y0 = 100 + tail * math.cos(a), 100 + tail * math.sin(a) + 10 * t * t
             out += ('<line x1="%s" y1="%s" x2="%s" y2="%s" stroke="%s" stroke-width="%s" stroke-linecap="round" '
-                    'stroke-opacity="%s"/>' % (f(x0), f(y0), f(x), f(y), c, f(3.2 - 1.6 * t), f(0.6 * fade)))
+                    'stroke-opacity="%s"/>' % (f(x0), f(y0), f(x), f(y), c, f(4.4 - 2.2 * t), f(0.65 * fade)))
             out += '<circle cx="%s" cy="%s" r="%s" fill="%s" fill-opacity="%s"/>' % (
-                f(x), f(y), f(3.4 - 1.8 * t), lighter(c, 0.4), f(fade))
+                f(x), f(y), f(4.6 - 2.4 * t), lighter(c, 0.4), f(fade))
         return out
     return strip(200, 200, frames, frame)
