@@ -55,6 +55,7 @@ class RunningService {
   std::unique_ptr<httplib::Client> client() const {
     auto c = std::make_unique<httplib::Client>("127.0.0.1", port());
     c->set_read_timeout(10, 0);
+    c->set_tcp_nodelay(true);
     return c;
   }
 
