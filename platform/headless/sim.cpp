@@ -1,93 +1,8 @@
 #include "platform/headless/sim.h"
 
-#include <sstream>
-#include <vector>
-
-#include "game/text.h"
 #include "platform/headless/state_json.h"
 
 namespace zv {
-
-namespace {
-
-using nlohmann::json;
-
-std::vector<std::string> words_of(const std::string& line, std::size_t max_words,
-                                  std::string* rest) {
-  // Splits off up to max_words words; whatever follows goes to *rest (a JSON literal may hold spaces).
-  std::vector<std::string> w;
-  std::size_t i = 0;
-  while (w.size() < max_words) {
-    while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-    if (i >= line.size()) break;
-    std::size_t j = i;
-    while (j < line.size() && line[j] != ' ' && line[j] != '\t') ++j;
-    w.push_back(line.substr(i, j - i));
-    i = j;
-  }
-  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-  if (rest) *rest = line.substr(i);
-  return w;
-}
-
-bool parse_int(const std::string& s, long long* out) {
-  if (s.empty()) return false;
-  std::size_t used = 0;
-  try {
-    *out = std::stoll(s, &used);
-  } catch (...) {
-    return false;
-  }
-  return used == s.size();
-}
-
-bool parse_double(const std::string& s, double* out) {
-  auto v = parse_number(s);
-  if (!v || s.empty() || s.find_first_of(" \t") != std::string::npos) return false;
-  *out = *v;
-  return true;
-}
-
-// Splits a line into JSON literals (strings may hold spaces).
-bool json_values(const std::string& text, std::size_t count, std::vector<json>* out,
-                 std::string* what) {
-  std::size_t i = 0;
-  out->clear();
-  while (out->size() < count) {
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-    if (i >= text.size()) {
-      *what = "expected " + std::to_string(count) + " JSON values";
-      return false;
-    }
-    std::size_t j = i;
-    if (text[i] == '"') {
-      ++j;
-      while (j < text.size() && text[j] != '"') j += text[j] == '\\' ? 2 : 1;
-      if (j >= text.size()) {
-        *what = "unterminated JSON string";
-        return false;
-      }
-      ++j;
-    } else {
-      while (j < text.size() && text[j] != ' ' && text[j] != '\t') ++j;
-    }
-    json v = json::parse(text.substr(i, j - i), nullptr, false);
-    if (v.is_discarded()) {
-      *what = "bad JSON: " + text.substr(i, j - i);
-      return false;
-    }
-    out->push_back(std::move(v));
-    i = j;
-  }
-  while (i < text.size() && (text[i] == ' ' || text[i] == '\t')) ++i;
-  if (i != text.size()) {
-    *what = "unexpected text after the arguments: " + text.substr(i);
-    return false;
-  }
-  return true;
-}
-
-}  // namespace
 
 Sim::Sim(SimOptions options)
     : options_(std::move(options)),
@@ -118,194 +33,27 @@ void Sim::step(int frames) {
 }
 
 std::string Sim::state_json() {
-  json j;
-  j["frame"] = runtime_->frame();
-  j["screen"] = runtime_->screen();
-  j["fps"] = json_number(runtime_->fps());
-  const json record = game_state_json(game_->state());
-  for (const auto& [k, v] : record.items()) j[k] = v;
-  j["instances"] = instances_json(*runtime_);
-  j["texts"] = texts_json(runtime_->draw_list());
-  j["sounds"] = {{"playing", audio_->playing()},
-                 {"started", audio_->take_started()},
-                 {"stopped", audio_->take_stopped()}};
-  json dialogs = json::array();
-  for (const auto& d : dialogs_.pending())
-    dialogs.push_back({{"id", d.id},
-                       {"kind", d.kind == DialogKind::Text ? "text" : "yesno"},
-                       {"prompt", d.prompt}});
-  j["dialogs"] = dialogs;
-  json requests = json::array();
-  for (const auto& r : recorder_.take_sent())
-    requests.push_back({{"id", r.id}, {"url", r.request.url}, {"body", r.request.body}});
-  j["requests"] = requests;
-  return j.dump();
+  ServiceState services;
+  services.playing = audio_->playing();
+  services.started = audio_->take_started();
+  services.stopped = audio_->take_stopped();
+  for (const auto& d : dialogs_.pending()) services.dialogs.push_back({d.id, d.kind, d.prompt});
+  for (auto& r : recorder_.take_sent())
+    services.requests.push_back({r.id, std::move(r.request.url), std::move(r.request.body)});
+  return state_line(*runtime_, game_->state(), services);
 }
 
-bool Sim::run_line(const std::string& raw, std::ostream& out, std::string* what) {
-  std::string line = raw;
-  if (!line.empty() && line.back() == '\r') line.pop_back();
-  std::string rest;
-  std::vector<std::string> head = words_of(line, 1, &rest);
-  if (head.empty() || head[0][0] == '#') return true;
-  const std::string& cmd = head[0];
-  auto resolve_id = [&](const std::string& word, int last, long long* id) {
-    if (word == "last") {
-      *id = last;
-      return last > 0;
-    }
-    return parse_int(word, id) && *id > 0;
-  };
+void Sim::answer(const DialogAnswer& answer) {
+  dialogs_.answered(answer.id);
+  runtime_->post_dialog_answer(answer);
+}
 
-  if (cmd == "step") {
-    auto w = words_of(rest, 2, nullptr);
-    long long n = 0;
-    if (w.size() != 1 || !parse_int(w[0], &n) || n < 1) {
-      *what = "step needs a frame count of 1 or more";
-      return false;
-    }
-    step(static_cast<int>(n));
-    return true;
-  }
-  if (cmd == "down" || cmd == "move") {
-    auto w = words_of(rest, 3, nullptr);
-    double x = 0, y = 0;
-    if (w.size() != 2 || !parse_double(w[0], &x) || !parse_double(w[1], &y)) {
-      *what = cmd + " needs X and Y";
-      return false;
-    }
-    pointer_x_ = x;
-    pointer_y_ = y;
-    runtime_->post_pointer({cmd == "down" ? PointerPhase::Down : PointerPhase::Move, x, y});
-    return true;
-  }
-  if (cmd == "up") {
-    if (!words_of(rest, 1, nullptr).empty()) {
-      *what = "up takes no arguments";
-      return false;
-    }
-    runtime_->post_pointer({PointerPhase::Up, pointer_x_, pointer_y_});
-    return true;
-  }
-  if (cmd == "answer") {
-    std::string text;
-    auto w = words_of(rest, 2, &text);
-    long long id = 0;
-    if (w.size() != 2 || !resolve_id(w[0], runtime_->last_dialog_id(), &id)) {
-      *what = "answer needs a dialog request id (or last) and accept/cancel/yes/no";
-      return false;
-    }
-    DialogAnswer answer{static_cast<int>(id), false, ""};
-    if (w[1] == "accept") {
-      std::vector<json> v;
-      if (!json_values(text, 1, &v, what)) return false;
-      if (!v[0].is_string()) {
-        *what = "answer accept needs a JSON string";
-        return false;
-      }
-      answer.accepted = true;
-      answer.text = v[0].get<std::string>();
-    } else if (w[1] == "yes" || w[1] == "no" || w[1] == "cancel") {
-      if (!text.empty()) {
-        *what = "answer " + w[1] + " takes no text";
-        return false;
-      }
-      answer.accepted = w[1] == "yes";
-    } else {
-      *what = "unknown answer: " + w[1];
-      return false;
-    }
-    dialogs_.answered(answer.id);
-    runtime_->post_dialog_answer(answer);
-    return true;
-  }
-  if (cmd == "reply") {
-    std::string body;
-    auto w = words_of(rest, 3, &body);
-    long long id = 0, status = 0, http = 0;
-    if (w.size() != 3 || !resolve_id(w[0], runtime_->last_http_id(), &id) ||
-        !parse_int(w[1], &status) || !parse_int(w[2], &http)) {
-      *what = "reply needs ID STATUS HTTP BODY";
-      return false;
-    }
-    std::vector<json> v;
-    if (!json_values(body, 1, &v, what)) return false;
-    if (!v[0].is_string()) {
-      *what = "reply BODY must be a JSON string";
-      return false;
-    }
-    runtime_->post_http_reply(
-        {static_cast<int>(id), static_cast<int>(status), static_cast<int>(http), v[0].get<std::string>()});
-    return true;
-  }
-  if (cmd == "goto") {
-    auto w = words_of(rest, 2, nullptr);
-    if (w.size() != 1 || !runtime_->has_screen(w[0])) {
-      *what = "goto needs a known screen name";
-      return false;
-    }
-    runtime_->goto_screen(w[0]);
-    return true;
-  }
-  if (cmd == "state") {
-    if (!rest.empty()) {
-      *what = "state takes no arguments";
-      return false;
-    }
-    out << state_json() << "\n";
-    return true;
-  }
-  if (cmd == "call") {
-    std::string args;
-    auto w = words_of(rest, 1, &args);
-    if (w.empty()) {
-      *what = "call needs a routine name";
-      return false;
-    }
-    std::vector<json> v;
-    if (w[0] == "String_Timer") {
-      if (!json_values(args, 1, &v, what)) return false;
-      if (v[0].is_number())
-        out << json(String_Timer(v[0].get<double>())).dump() << "\n";
-      else if (v[0].is_string())
-        out << json(String_Timer(v[0].get<std::string>())).dump() << "\n";
-      else {
-        *what = "String_Timer takes a number or a string";
-        return false;
-      }
-      return true;
-    }
-    if (w[0] == "split_load") {
-      if (!json_values(args, 3, &v, what)) return false;
-      if (!v[0].is_string() || !v[1].is_string() || !v[2].is_number()) {
-        *what = "split_load takes SUBSTR STR (JSON strings) and SKIP (a number)";
-        return false;
-      }
-      auto pieces = split_load(v[0].get<std::string>(), v[1].get<std::string>(), v[2].get<double>());
-      out << (pieces.empty() ? json(nullptr) : json(pieces)).dump() << "\n";
-      return true;
-    }
-    *what = "unknown routine: " + w[0];
-    return false;
-  }
-  *what = "unknown command: " + cmd;
-  return false;
+bool Sim::run_line(const std::string& line, std::ostream& out, std::string* what) {
+  return script_.run_line(line, out, what);
 }
 
 int Sim::run_script(std::istream& in, std::ostream& out, std::ostream& err) {
-  std::string line;
-  int number = 0;
-  while (std::getline(in, line)) {
-    ++number;
-    std::string what;
-    if (!run_line(line, out, &what)) {
-      out.flush();
-      err << "line " << number << ": " << what << "\n";
-      return 2;
-    }
-  }
-  out.flush();
-  return 0;
+  return script_.run_script(in, out, err);
 }
 
 }  // namespace zv

@@ -1,7 +1,7 @@
 #pragma once
 // The headless game: the runtime, the game and recording services, driven by
-// the script language of zorvanta-sim (docs/headless.md). Tests use it
-// directly; main.cpp wraps it in the command-line driver.
+// the script language of zorvanta-sim (platform/script/script.h). Tests use
+// it directly; main.cpp wraps it in the command-line driver.
 
 #include <cstdint>
 #include <istream>
@@ -14,6 +14,7 @@
 #include "platform/dir_store.h"
 #include "platform/headless/headless_services.h"
 #include "platform/runtime.h"
+#include "platform/script/script.h"
 
 namespace zv {
 
@@ -28,10 +29,10 @@ struct SimOptions {
   std::unique_ptr<HttpClient> http;
 };
 
-class Sim {
+class Sim : public ScriptTarget {
  public:
   explicit Sim(SimOptions options);
-  ~Sim();
+  ~Sim() override;
 
   // False when the game's content failed to load (see error()).
   bool ok() const { return ok_; }
@@ -43,10 +44,12 @@ class Sim {
   // Runs a whole script; returns the driver's exit status (0, or 2 on a bad line).
   int run_script(std::istream& in, std::ostream& out, std::ostream& err);
 
-  void step(int frames);
-  std::string state_json();
+  void step(int frames) override;
+  std::string state_json() override;
+  // A script's answer also closes the recorded dialog.
+  void answer(const DialogAnswer& answer) override;
 
-  Runtime& runtime() { return *runtime_; }
+  Runtime& runtime() override { return *runtime_; }
   Game& game() { return *game_; }
   HeadlessAudio& audio() { return *audio_; }
   RecordingDialogs& dialogs() { return dialogs_; }
@@ -65,7 +68,7 @@ class Sim {
   std::unique_ptr<Game> game_;
   bool ok_ = false;
   std::string error_;
-  double pointer_x_ = 0, pointer_y_ = 0;
+  ScriptRunner script_{*this};
 };
 
 }  // namespace zv

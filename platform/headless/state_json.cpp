@@ -87,4 +87,25 @@ nlohmann::json game_state_json(const GameState& s) {
           {"namelocal", s.namelocal}};
 }
 
+std::string state_line(const Runtime& runtime, const GameState& state, const ServiceState& services) {
+  using nlohmann::json;
+  json j;
+  j["frame"] = runtime.frame();
+  j["screen"] = runtime.screen();
+  j["fps"] = json_number(runtime.fps());
+  const json record = game_state_json(state);
+  for (const auto& [k, v] : record.items()) j[k] = v;
+  j["instances"] = instances_json(runtime);
+  j["texts"] = texts_json(runtime.draw_list());
+  j["sounds"] = {{"playing", services.playing}, {"started", services.started}, {"stopped", services.stopped}};
+  json dialogs = json::array();
+  for (const auto& d : services.dialogs)
+    dialogs.push_back({{"id", d.id}, {"kind", d.kind == DialogKind::Text ? "text" : "yesno"}, {"prompt", d.prompt}});
+  j["dialogs"] = dialogs;
+  json requests = json::array();
+  for (const auto& r : services.requests) requests.push_back({{"id", r.id}, {"url", r.url}, {"body", r.body}});
+  j["requests"] = requests;
+  return j.dump();
+}
+
 }  // namespace zv

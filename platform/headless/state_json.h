@@ -1,5 +1,10 @@
 #pragma once
-// The `state` line of the headless driver: the whole observable game as JSON.
+// The `state` line of the driver script: the whole observable game as JSON.
+// The headless Sim and the desktop game's test mode both print it, each
+// filling ServiceState from its own services.
+
+#include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -13,5 +18,25 @@ nlohmann::json json_number(double value);
 nlohmann::json instances_json(const Runtime& runtime);
 nlohmann::json texts_json(const DrawList& list);
 nlohmann::json game_state_json(const GameState& state);
+
+// What the backend's services saw since the last `state` line.
+struct ServiceState {
+  std::vector<std::string> playing;  // sound names, in sound-list order
+  std::vector<std::string> started, stopped;
+  struct Dialog {
+    int id;
+    DialogKind kind;
+    std::string prompt;
+  };
+  std::vector<Dialog> dialogs;  // open, not yet answered
+  struct Request {
+    int id;
+    std::string url, body;
+  };
+  std::vector<Request> requests;  // sent since the last `state`
+};
+
+// The whole `state` line, without its newline.
+std::string state_line(const Runtime& runtime, const GameState& state, const ServiceState& services);
 
 }  // namespace zv
