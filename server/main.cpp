@@ -25,7 +25,15 @@ void make_sqlite_folder(const std::string& url) {
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);
 }
 
-int serve(const Settings& settings, sigset_t signals) {
+int serve(const Settings& settings) {
+  // SIGTERM and SIGINT are blocked in every thread made from here on; one
+  // thread waits for them and stops the service.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGTERM);
+  sigaddset(&signals, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
   std::unique_ptr<Store> store = open_store(settings.db);
   Service service(settings, *store);
   std::string error = service.bind();
@@ -35,7 +43,6 @@ int serve(const Settings& settings, sigset_t signals) {
   }
   log_to_stderr("listening on " + service.url());
 
-  // SIGTERM and SIGINT are blocked in every thread; this one takes them.
   std::thread waiter([&service, signals] {
     int sig = 0;
     sigwait(&signals, &sig);
@@ -75,11 +82,6 @@ int remove_entry(const Settings& settings) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGTERM);
-  sigaddset(&signals, SIGINT);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   signal(SIGPIPE, SIG_IGN);  // a client that hangs up is not a reason to exit
 
   ParseResult parsed = parse_settings(std::vector<std::string>(argv + 1, argv + argc), std::getenv);
@@ -94,7 +96,7 @@ int main(int argc, char** argv) {
   const Settings& s = parsed.settings;
   try {
     make_sqlite_folder(s.db);
-    if (s.command == "serve") return serve(s, signals);
+    if (s.command == "serve") return serve(s);
     if (s.command == "list") return list(s);
     return remove_entry(s);
   } catch (const StoreError& e) {

@@ -32,7 +32,7 @@ bool RateLimiter::allow(const std::string& address, Clock::time_point now) {
   auto [it, fresh] = buckets_.try_emplace(address, Bucket{static_cast<double>(per_minute_), now});
   Bucket& b = it->second;
   if (!fresh) refill(b, now);
-  if (b.tokens < 1.0) return false;
+  if (b.tokens < 1.0 - 1e-9) return false;  // refills in pieces may add up a hair short
   b.tokens -= 1.0;
   return true;
 }
