@@ -261,3 +261,22 @@ TEST_F(GoalTest, AReplaysSecondsLiveInMemoryUntilALaterWrite) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST_F(GoalTest, SkipIsIgnoredWhileTheLevelIsAlreadyCompleting) {
+  open(kBoard, kGoal, 3, 3);
+  step(70);
+  slide_red();
+  step(5);
+  ASSERT_TRUE(finished());
+  const double total = state().fintimer;
+  press_skip(h_);  // within the 15 frames of completion
+  EXPECT_EQ(state().fintimer, total) << "the level's seconds count once";
+  step(13);
+  EXPECT_EQ(h_.rt().screen(), "win_room");
+}
+
+}  // namespace
+}  // namespace zv
