@@ -1,0 +1,26 @@
+#pragma once
+// Puts generator and solver together: one level file from a level number,
+// a seed and the generator's parameters, with the best solution found and
+// what the solver proved. Called by the `make` and `try` commands of
+// zorvanta-levels.
+
+#include <cstdint>
+#include <string>
+
+#include "puzzle/level_file.h"
+#include "tools/levels/solver.h"
+
+namespace zv::levels {
+
+struct MadeLevel {
+  LevelFile file;
+  SolveResult result;
+  std::string error;   // empty when the level was made
+};
+
+MadeLevel make_level(int number, std::uint64_t seed, const std::string& params, SolveLimits limits);
+
+// "Level 7: 15 goal entries (4 blue, 4 yellow, ...) on a plus-shaped board of 38 cells."
+std::string describe_level(const LevelFile& file);
+
+}  // namespace zv::levels

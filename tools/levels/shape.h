@@ -1,0 +1,35 @@
+#pragma once
+// Board shapes for the level generator: which cells of a cols x rows
+// rectangle belong to the board (rectangle, L, T, U, plus, ring, random
+// holes, or an explicit mask). Called by the generator.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tools/levels/prng.h"
+
+namespace zv::levels {
+
+struct ShapeSpec {
+  std::string kind = "rect";   // rect L T U plus ring holes mask
+  int cols = 4;
+  int rows = 4;
+  int cut_cols = 1;            // size of the cut-away corner block(s) or the ring's hole
+  int cut_rows = 1;
+  int holes = 0;               // for "holes": cells taken out at random
+  std::string mask;            // for "mask": rows of '#' (cell) and '.' joined by '/'
+};
+
+// Row-major cell flags, or an error text for a spec that makes no board
+// (cut larger than the rectangle, board in pieces, unknown kind).
+struct ShapeResult {
+  std::vector<bool> cells;
+  std::string error;
+};
+ShapeResult make_shape(const ShapeSpec& spec, Prng& rng);
+
+// True when the cells form one piece (four-neighbour connected).
+bool connected(const std::vector<bool>& cells, int cols, int rows);
+
+}  // namespace zv::levels

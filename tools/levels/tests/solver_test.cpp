@@ -1,0 +1,166 @@
+// The level tool's solver and generator: breadth-first and A* agree with a
+// plain search over the board model on tiny boards, the lower bound never
+// exceeds the optimum, budgets still give a checked solution, and a seed
+// always makes the same level.
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <map>
+
+#include "puzzle/board.h"
+#include "tools/levels/generator.h"
+#include "tools/levels/packed.h"
+#include "tools/levels/shape.h"
+#include "tools/levels/solver.h"
+
+namespace zv::levels {
+namespace {
+
+// Fewest slides by breadth-first search on the pure board model itself.
+int reference_optimum(const Board& start, const GoalPattern& goal) {
+  std::map<std::string, int> seen{{start.to_grid().letters, 0}};
+  std::deque<Board> queue{start};
+  while (!queue.empty()) {
+    Board b = queue.front();
+    queue.pop_front();
+    const int d = seen[b.to_grid().letters];
+    if (goal_met(b, goal)) return d;
+    for (Move m : kMoves)
+      if (std::optional<Board> next = b.apply(m))
+        if (seen.emplace(next->to_grid().letters, d + 1).second) queue.push_back(*next);
+  }
+  return -1;
+}
+
+Generated tiny(const std::string& params, std::uint64_t seed) {
+  ParamsParse p = parse_params(params);
+  EXPECT_TRUE(p.params) << p.error;
+  GenerateResult g = generate(*p.params, seed);
+  EXPECT_TRUE(g.level) << g.error;
+  return *g.level;
+}
+
+void expect_solves(const Board& board, const GoalPattern& goal, const std::string& moves) {
+  std::optional<Board> end = board.apply_all(moves);
+  ASSERT_TRUE(end) << moves;
+  EXPECT_TRUE(goal_met(*end, goal)) << moves;
+}
+
+TEST(Solver, BreadthFirstAndAStarFindTheTrueOptimumOnTinyBoards) {
+  const char* shapes[] = {"shape=rect cols=3 rows=3 counts=2,1,1,0,0",
+                          "shape=L cols=3 rows=3 cut=1x1 counts=2,2,0,1,0 extra=G",
+                          "shape=plus cols=3 rows=3 cut=1x1 counts=1,1,1,0,0",
+                          "shape=rect cols=4 rows=2 counts=1,1,1,1,1"};
+  SolveLimits limits;
+  for (const char* shape : shapes)
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+      const Generated g = tiny(std::string(shape) + " scramble=12", seed);
+      const int optimum = reference_optimum(g.board, g.goal);
+      ASSERT_GT(optimum, 0) << shape << " seed " << seed;
+      const SearchResult bfs = search(g.board, g.goal, 1, 0, limits);
+      const SearchResult astar = search(g.board, g.goal, 1, 1, limits);
+      ASSERT_TRUE(bfs.solved && astar.solved) << shape << " seed " << seed;
+      EXPECT_EQ(static_cast<int>(bfs.moves.size()), optimum) << shape << " seed " << seed;
+      EXPECT_EQ(static_cast<int>(astar.moves.size()), optimum) << shape << " seed " << seed;
+      expect_solves(g.board, g.goal, bfs.moves);
+      expect_solves(g.board, g.goal, astar.moves);
+      EXPECT_LE(assignment_lower_bound(g.board, g.goal), optimum);
+      EXPECT_LE(PackedPuzzle(g.board, g.goal).heuristic(PackedPuzzle(g.board, g.goal).start()), optimum);
+      const SolveResult r = solve(g.board, g.goal, limits, g.unscramble);
+      EXPECT_TRUE(r.optimal);
+      EXPECT_EQ(static_cast<int>(r.moves.size()), optimum);
+    }
+}
+
+TEST(Solver, OutOfBudgetKeepsAProvenBoundAndACheckedSolution) {
+  const Generated g = tiny("shape=rect cols=5 rows=5 counts=4,4,4,3,4 scramble=60", 3);
+  SolveLimits limits;
+  limits.max_expansions = 200;
+  const SolveResult r = solve(g.board, g.goal, limits, g.unscramble);
+  ASSERT_TRUE(r.solved);
+  expect_solves(g.board, g.goal, r.moves);
+  EXPECT_LE(r.lower_bound, static_cast<int>(r.moves.size()));
+  EXPECT_GE(r.lower_bound, assignment_lower_bound(g.board, g.goal));
+  EXPECT_LE(r.moves.size(), shorten(g.board, g.goal, g.unscramble).size());
+}
+
+TEST(Solver, ReportsAGoalThatNoSlidesReach) {
+  // On a ring one cell wide the blocks keep their order round the ring:
+  // yellow can never stand just before blue.
+  const Board board = Board::from_grid(LetterGrid{3, 3, "BYRG.GGoG"});
+  const GoalPattern goal = GoalPattern::from_grid(LetterGrid{3, 3, "YB......."});
+  const SolveResult r = solve(board, goal, SolveLimits{});
+  EXPECT_FALSE(r.solved);
+  EXPECT_TRUE(r.unsolvable);
+}
+
+TEST(Solver, ShortenCutsLoopsAndStopsAtTheGoal) {
+  const Board board = Board::from_grid(LetterGrid{2, 2, "BYGo"});
+  const GoalPattern goal = GoalPattern::from_grid(LetterGrid{2, 2, "B..Y"});
+  // D moves yellow down onto its entry; R D U L and R L go round in loops.
+  EXPECT_EQ(shorten(board, goal, "RDULRLDLR"), "D");
+  EXPECT_EQ(shorten(board, goal, "XX"), "XX");   // not slides: left alone
+}
+
+TEST(Generator, SameSeedSameLevelAndAFairStart) {
+  const std::string params = "shape=holes cols=5 rows=5 holes=3 counts=4,4,4,3,4 scramble=30";
+  const Generated a = tiny(params, 11), b = tiny(params, 11), c = tiny(params, 12);
+  EXPECT_EQ(a.board, b.board);
+  EXPECT_EQ(a.goal.entries, b.goal.entries);
+  EXPECT_EQ(a.unscramble, b.unscramble);
+  EXPECT_FALSE(a.board == c.board && a.goal.entries == c.goal.entries);
+  for (const Generated& g : {a, c}) {
+    EXPECT_FALSE(goal_met(g.board, g.goal));
+    expect_solves(g.board, g.goal, g.unscramble);
+    EXPECT_EQ(g.goal.entry_count(), 19);
+    EXPECT_EQ(g.origin_x, 100);   // five columns centred: 100..500
+    EXPECT_EQ(g.origin_y, 250);
+  }
+}
+
+TEST(Generator, RejectsBadParameters) {
+  EXPECT_EQ(parse_params("shape=rect colour=4").error, "unknown parameter 'colour'");
+  EXPECT_EQ(parse_params("cols=four").error, "bad value in 'cols=four'");
+  EXPECT_EQ(parse_params("counts=1,2,3").error, "bad value in 'counts=1,2,3'");
+  EXPECT_EQ(parse_params("rect").error, "'rect' is not key=value");
+  EXPECT_EQ(parse_params("extra=BX").error, "bad value in 'extra=BX'");
+  ParamsParse wide = parse_params("shape=rect cols=7 rows=3 counts=1,0,0,0,0");
+  EXPECT_EQ(generate(*wide.params, 1).error, "a board cell lies outside the screen area");
+  ParamsParse full = parse_params("shape=rect cols=2 rows=2 counts=4,0,0,0,0");
+  EXPECT_EQ(generate(*full.params, 1).error, "the board needs more cells than goal entries");
+}
+
+ShapeSpec spec(std::string kind, int cols, int rows, int w = 1, int h = 1, int holes = 0, std::string mask = "") {
+  return ShapeSpec{std::move(kind), cols, rows, w, h, holes, std::move(mask)};
+}
+
+TEST(Shapes, CutTheRectangleAsNamed) {
+  struct Case {
+    ShapeSpec spec;
+    int cells;
+  };
+  const Case cases[] = {
+      {spec("rect", 4, 3), 12},
+      {spec("L", 4, 3, 1, 1), 11},
+      {spec("T", 5, 4, 2, 1), 16},
+      {spec("U", 5, 5, 1, 2), 23},
+      {spec("plus", 5, 5, 1, 1), 21},
+      {spec("ring", 6, 7, 2, 3), 36},
+      {spec("holes", 5, 5, 1, 1, 4), 21},
+      {spec("mask", 3, 2, 1, 1, 0, "##./.##"), 4},
+  };
+  Prng rng(5);
+  for (const Case& c : cases) {
+    ShapeResult s = make_shape(c.spec, rng);
+    ASSERT_TRUE(s.error.empty()) << c.spec.kind << ": " << s.error;
+    EXPECT_EQ(std::count(s.cells.begin(), s.cells.end(), true), c.cells) << c.spec.kind;
+    EXPECT_TRUE(connected(s.cells, c.spec.cols, c.spec.rows)) << c.spec.kind;
+  }
+  EXPECT_EQ(make_shape(spec("mask", 3, 2, 1, 1, 0, "#.#/#.#"), rng).error, "the board falls apart in pieces");
+  EXPECT_EQ(make_shape(spec("ring", 3, 3, 2, 2), rng).error, "hole too large for a ring");
+  EXPECT_EQ(make_shape(spec("star", 3, 3), rng).error, "unknown shape 'star'");
+}
+
+}  // namespace
+}  // namespace zv::levels
