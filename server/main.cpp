@@ -17,7 +17,7 @@ namespace {
 
 using namespace zv::server;
 
-// An SQLite file's folder is made on first start.
+// An SQLite file's folder is made on the service's first start.
 void make_sqlite_folder(const std::string& url) {
   if (url.rfind("sqlite:", 0) != 0) return;
   std::filesystem::path folder = std::filesystem::path(url.substr(7)).parent_path();
@@ -95,8 +95,10 @@ int main(int argc, char** argv) {
   }
   const Settings& s = parsed.settings;
   try {
-    make_sqlite_folder(s.db);
-    if (s.command == "serve") return serve(s);
+    if (s.command == "serve") {
+      make_sqlite_folder(s.db);
+      return serve(s);
+    }
     if (s.command == "list") return list(s);
     return remove_entry(s);
   } catch (const StoreError& e) {
