@@ -101,6 +101,7 @@ check "one log line per request" "1" "$(grep -c "^POST $ADD 403 " "$LOG")"
 check "the log holds no client value, name or body" "0" "$(grep -c -e 4817 -e Ann -e 'name=' "$LOG" || true)"
 
 # --- PostgreSQL ------------------------------------------------------------
+[ -x /usr/lib/postgresql/15/bin/initdb ] || scripts/install-deps
 PG_URL=$(server/tools/temp-postgres.sh start "$tmp/pg")
 echo "PostgreSQL on $PG_URL"
 if [ -x "$TESTS_BIN" ]; then
