@@ -60,6 +60,7 @@ std::string reason_text(int status) {
     case 400: return "bad request";
     case 404: return "not found";
     case 405: return "method not allowed";
+    case 411: return "length required";
     case 413: return "body too large";
     case 429: return "too many requests";
     case 503: return "service unavailable";
@@ -188,8 +189,15 @@ struct Service::Impl {
     svr.set_keep_alive_max_count(100);
     svr.set_keep_alive_timeout(2);
 
-    svr.set_pre_routing_handler([](const httplib::Request&, httplib::Response&) {
+    svr.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
       request_start = std::chrono::steady_clock::now();
+      // httplib does not hold a chunked body to the size limit; the game
+      // always sends Content-Length, so a chunked body is refused unread.
+      if (req.has_header("Transfer-Encoding")) {
+        res.set_header("Connection", "close");
+        answer(res, 411, reason_text(411));
+        return httplib::Server::HandlerResponse::Handled;
+      }
       return httplib::Server::HandlerResponse::Unhandled;
     });
     svr.set_logger([this](const httplib::Request& req, const httplib::Response& res) { on_log(req, res); });

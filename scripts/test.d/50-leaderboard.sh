@@ -80,7 +80,7 @@ check "missing field" "400" "$(post $PORT $ADD 'id=x&value=1&hash=4817' | cut -d
 check "time out of range" "400" "$(post $PORT $ADD 'id=x&value=2147483648&name=X&hash=4817' | cut -d' ' -f1)"
 check "bad percent-encoding" "400" "$(post $PORT $ADD 'id=x&value=1&name=%G0&hash=4817' | cut -d' ' -f1)"
 check "body over 4 KiB" "413" "$(post $PORT $ADD "id=x&value=1&hash=4817&name=$(head -c 4200 /dev/zero | tr '\0' n)" | cut -d' ' -f1)"
-check "chunked body over 4 KiB" "413" "$(head -c 5000 /dev/zero | tr '\0' n | curl -s --max-time 10 --cacert "$DATA/ca.pem" \
+check "chunked body refused unread" "411" "$(head -c 5000 /dev/zero | tr '\0' n | curl -s --max-time 10 --cacert "$DATA/ca.pem" \
   -o /dev/null -w '%{http_code}' -H 'Transfer-Encoding: chunked' --data-binary @- https://localhost:$PORT$ADD)"
 check "wrong path" "404" "$(post $PORT /quelmira/other.php 'id=x&hash=4817' | cut -d' ' -f1)"
 check "wrong method" "405" \

@@ -242,10 +242,10 @@ TEST_P(ServiceTest, HealthzAnswersWhileTheDatabaseDoes) {
   EXPECT_EQ(r->status, 200);
 }
 
-// A client that sends a submit one byte at a time, on a raw socket.
-class SlowClient {
+// A client on a raw socket, for requests that httplib's client cannot send.
+class RawClient {
  public:
-  SlowClient(int port, std::string body) : body_(std::move(body)) {
+  explicit RawClient(int port) {
     fd_ = socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
     a.sin_family = AF_INET;
@@ -253,31 +253,12 @@ class SlowClient {
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
   }
-  ~SlowClient() { close(fd_); }
+  ~RawClient() { close(fd_); }
+  RawClient(const RawClient&) = delete;
+  RawClient& operator=(const RawClient&) = delete;
 
-  // Sends the request, pausing between body bytes; returns the reply text.
-  std::string run(std::chrono::milliseconds pause) {
-    if (!connected_) return "";
-    std::string head = "POST " + kSubmit +
-                       " HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/x-www-form-urlencoded\r\n"
-                       "Connection: close\r\nContent-Length: " +
-                       std::to_string(body_.size()) + "\r\n\r\n";
-    send_all(head);
-    for (char ch : body_) {
-      send_all(std::string(1, ch));
-      sent_bytes++;
-      std::this_thread::sleep_for(pause);
-    }
-    std::string reply;
-    char buf[512];
-    ssize_t n;
-    while ((n = recv(fd_, buf, sizeof buf, 0)) > 0) reply.append(buf, static_cast<std::size_t>(n));
-    return reply;
-  }
+  bool connected() const { return connected_; }
 
-  std::atomic<std::size_t> sent_bytes{0};
-
- private:
   void send_all(const std::string& s) {
     for (std::size_t done = 0; done < s.size();) {
       ssize_t n = send(fd_, s.data() + done, s.size() - done, MSG_NOSIGNAL);
@@ -286,10 +267,58 @@ class SlowClient {
     }
   }
 
-  std::string body_;
+  // Everything the service sends until it closes the connection.
+  std::string read_all() {
+    std::string reply;
+    char buf[512];
+    ssize_t n;
+    while ((n = recv(fd_, buf, sizeof buf, 0)) > 0) reply.append(buf, static_cast<std::size_t>(n));
+    return reply;
+  }
+
+ private:
   int fd_ = -1;
   bool connected_ = false;
 };
+
+std::string request_head(const std::string& extra_headers) {
+  return "POST " + kSubmit + " HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/x-www-form-urlencoded\r\n" +
+         "Connection: close\r\n" + extra_headers + "\r\n";
+}
+
+// Sends a submit one byte at a time.
+class SlowClient {
+ public:
+  SlowClient(int port, std::string body) : raw_(port), body_(std::move(body)) {}
+
+  std::string run(std::chrono::milliseconds pause) {
+    if (!raw_.connected()) return "";
+    raw_.send_all(request_head("Content-Length: " + std::to_string(body_.size()) + "\r\n"));
+    for (char ch : body_) {
+      raw_.send_all(std::string(1, ch));
+      sent_bytes++;
+      std::this_thread::sleep_for(pause);
+    }
+    return raw_.read_all();
+  }
+
+  std::atomic<std::size_t> sent_bytes{0};
+
+ private:
+  RawClient raw_;
+  std::string body_;
+};
+
+// The answer comes before the body is complete: it was never read.
+TEST_P(ServiceTest, ChunkedBodiesAreRefusedUnread) {
+  start();
+  RawClient raw(svc().port());
+  ASSERT_TRUE(raw.connected());
+  raw.send_all(request_head("Transfer-Encoding: chunked\r\n") + "1000\r\n" + std::string(4096, 'n') + "\r\n");
+  std::string reply = raw.read_all();
+  EXPECT_EQ(reply.rfind("HTTP/1.1 411", 0), 0u) << reply;
+  EXPECT_TRUE(svc().store().all().empty());
+}
 
 TEST_P(ServiceTest, ASlowClientHoldsUpNobodyElse) {
   start();
