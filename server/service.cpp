@@ -55,6 +55,21 @@ std::string printable(const std::string& s) {
   return out;
 }
 
+// A database's message on one line (libpq's span several).
+std::string one_line(const char* message) {
+  std::string out;
+  for (const char* p = message; *p; ++p) {
+    bool space = static_cast<unsigned char>(*p) < 0x20 || *p == ' ';
+    if (!space) {
+      out += *p;
+    } else if (!out.empty() && out.back() != ' ') {
+      out += ' ';
+    }
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
 std::string reason_text(int status) {
   switch (status) {
     case 400: return "bad request";
@@ -133,7 +148,7 @@ struct Service::Impl {
       store.submit(check.submission);
       answer(res, 200, "ok");
     } catch (const StoreError& e) {
-      log(std::string("store error: ") + e.what());
+      log("store error: " + one_line(e.what()));
       answer(res, 503, reason_text(503));
     }
   }
@@ -146,7 +161,7 @@ struct Service::Impl {
       res.status = 200;
       res.set_content(format_list_reply(store.best(reply_format::kListSize)), kText);
     } catch (const StoreError& e) {
-      log(std::string("store error: ") + e.what());
+      log("store error: " + one_line(e.what()));
       answer(res, 503, reason_text(503));
     }
   }
@@ -156,7 +171,7 @@ struct Service::Impl {
       store.ping();
       answer(res, 200, "ok");
     } catch (const StoreError& e) {
-      log(std::string("store error: ") + e.what());
+      log("store error: " + one_line(e.what()));
       answer(res, 503, reason_text(503));
     }
   }

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <fstream>
-#include <map>
 
 namespace zv::server {
 namespace {
