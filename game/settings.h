@@ -1,6 +1,8 @@
 #pragma once
 // Settings a deployment can change without rebuilding: where the leaderboard
-// service is and the client value it expects. Defaults live here, once.
+// service is, the client value it expects, an extra CA and the time-outs of
+// the HTTPS client. Defaults live here, once; game/settings_file.h reads the
+// settings file over them.
 
 #include <string>
 
