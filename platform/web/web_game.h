@@ -1,0 +1,52 @@
+#pragma once
+// The game in the browser: the runtime and the game on a set of services,
+// run at the game's own frame rate from the browser's animation frames and
+// drawn once per animation frame. main.cpp makes the page's game on the
+// browser services when the page has loaded; the test hooks also make
+// scripted ones on recording services.
+
+#include <memory>
+#include <string>
+
+#include "game/game.h"
+#include "platform/dir_store.h"
+#include "platform/runtime.h"
+#include "platform/web/frame_clock.h"
+#include "platform/web/renderer.h"
+
+namespace zv {
+
+// Where the game's text content (lists, layouts, levels) sits in the build's
+// in-memory file system.
+inline constexpr const char* kWebAssetDir = "/assets";
+
+class WebGame {
+ public:
+  // Every service but `assets` must be set; the assets are the build's own.
+  WebGame(Services services, GameSettings settings);
+  ~WebGame();
+
+  // False when the game's content failed to load (see error()).
+  bool ok() const { return ok_; }
+  const std::string& error() const { return error_; }
+
+  // One animation frame: runs the simulation frames that are due, then draws.
+  void tick(double now_ms);
+  // Runs frames regardless of the clock (scripts).
+  void step(int frames);
+  void draw() const;
+
+  Runtime& runtime() { return *runtime_; }
+  Game& game() { return *game_; }
+
+ private:
+  DirAssets assets_;
+  std::unique_ptr<Runtime> runtime_;
+  std::unique_ptr<Game> game_;
+  std::unique_ptr<Renderer> renderer_;
+  FrameClock clock_;
+  bool ok_ = false;
+  std::string error_;
+};
+
+}  // namespace zv
