@@ -1,0 +1,106 @@
+// zorvanta: the desktop game. Without options it opens the game window on
+// the player's data folder; with --script it is the test mode
+// (command_line.h lists the options).
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+
+#include "game/install_id.h"
+#include "game/settings_file.h"
+#include "platform/sdl/command_line.h"
+#include "platform/sdl/desktop.h"
+#include "platform/sdl/play_loop.h"
+#include "platform/sdl/script_mode.h"
+#ifdef ZV_HAVE_CURL
+#include "platform/curl/curl_http.h"
+#endif
+
+#ifndef ZV_ASSET_DIR
+#define ZV_ASSET_DIR "assets"
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A temporary data folder for the test mode, removed at the end.
+struct TempFolder {
+  std::string path;
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "zorvanta-XXXXXX").string();
+    if (mkdtemp(pattern.data())) path = pattern;
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    if (!path.empty()) fs::remove_all(path, ec);
+  }
+};
+
+int play_script(zv::sdl::DesktopOptions options, const zv::sdl::DesktopCommandLine& cl) {
+  auto recorder = std::make_unique<zv::RecordingHttp>();
+  zv::RecordingHttp& requests = *recorder;
+  options.http = std::move(recorder);
+  options.vsync = false;
+  options.scripted = true;
+  if (!options.window) options.window = zv::sdl::Size{650, 1200};
+  std::ifstream in(cl.script);
+  if (!in) {
+    std::cerr << "zorvanta: cannot read " << cl.script << "\n";
+    return 1;
+  }
+  zv::sdl::Desktop desktop(std::move(options));
+  if (!desktop.ok()) {
+    std::cerr << "zorvanta: " << desktop.error() << "\n";
+    return 1;
+  }
+  zv::sdl::DesktopScript script(desktop, requests, cl.screenshots);
+  return script.run(in, std::cout, std::cerr);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  zv::sdl::DesktopCommandLine cl;
+  std::string error;
+  if (!zv::sdl::parse_desktop_command_line(argc, argv, &cl, &error)) {
+    std::cerr << "zorvanta: " << error << "\n";
+    return 2;
+  }
+  zv::sdl::DesktopOptions options;
+  options.asset_dir = cl.asset_dir.empty() ? ZV_ASSET_DIR : cl.asset_dir;
+  options.seed = cl.seed;
+  options.udid = cl.udid;
+  options.window = cl.window;
+
+  TempFolder temp;
+  if (!cl.data_dir.empty()) {
+    std::error_code ec;
+    fs::create_directories(cl.data_dir, ec);
+    options.data_dir = cl.data_dir;
+  } else if (!cl.script.empty()) {
+    options.data_dir = temp.path;
+  } else {
+    options.data_dir = zv::sdl::default_data_folder();
+  }
+
+  {
+    zv::DirStore files(options.data_dir);
+    options.settings = zv::load_settings(files);
+    if (cl.script.empty() && !options.udid) options.udid = zv::load_or_make_install_id(files, zv::system_random_bytes);
+  }
+  if (!cl.script.empty()) return play_script(std::move(options), cl);
+
+#ifdef ZV_HAVE_CURL
+  const zv::GameSettings& s = options.settings;
+  options.http = std::make_unique<zv::CurlHttp>(zv::CurlSettings{s.ca_file, s.connect_timeout_s, s.transfer_timeout_s});
+#endif
+  zv::sdl::Desktop desktop(std::move(options));
+  if (!desktop.ok()) {
+    std::cerr << "zorvanta: " << desktop.error() << "\n";
+    return 1;
+  }
+  zv::sdl::run_play_loop(desktop);
+  return 0;
+}
