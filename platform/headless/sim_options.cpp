@@ -30,6 +30,16 @@ bool parse_sim_command_line(int argc, char** argv, SimCommandLine* out, std::str
     } else if (arg == "--udid") {
       if (!value(&v)) return false;
       out->options.udid = v;
+    } else if (arg == "--service") {
+      if (!value(&v)) return false;
+      if (v.rfind("https://", 0) != 0) {
+        *error = "--service needs an https:// address";
+        return false;
+      }
+      out->service_url = v;
+    } else if (arg == "--ca-file") {
+      if (!value(&v)) return false;
+      out->ca_file = v;
     } else if (arg == "--seed") {
       if (!value(&v)) return false;
       char* end = nullptr;
