@@ -1,0 +1,165 @@
+#!/bin/sh
+# The desktop game under a virtual X server: the same script played by the
+# headless driver and by `zorvanta` (test mode, real SDL window and event
+# path) must leave the game in the same state; screenshots of the main menu,
+# a level and the won screen must show something and differ; the plain
+# program must start and keep running. Needs build/default (make test builds
+# it first). Bounded in time; Xvfb is started and stopped by xvfb-run.
+set -eu
+cd "$(dirname "$0")/../.."
+
+SIM=${ZV_SIM_BIN:-build/default/platform/headless/zorvanta-sim}
+GAME=${ZV_DESKTOP_BIN:-build/default/platform/sdl/zorvanta}
+for bin in "$SIM" "$GAME"; do
+  [ -x "$bin" ] || { echo "30-desktop: $bin is missing (build first)" >&2; exit 1; }
+done
+command -v xvfb-run >/dev/null || { echo "30-desktop: xvfb-run is missing (scripts/install-deps)" >&2; exit 1; }
+
+tmp=$(mktemp -d /tmp/zv-desktop-test.XXXXXX)
+game_pid=""
+cleanup() {
+  [ -n "$game_pid" ] && kill "$game_pid" 2>/dev/null || true
+  rm -rf "$tmp"
+}
+trap cleanup EXIT INT TERM
+
+export SDL_AUDIODRIVER=dummy
+SCREEN="-screen 0 1024x1400x24"
+SEED=11
+failures=0
+ok() { echo "ok   - $1"; }
+fail() { echo "FAIL - $1"; failures=$((failures + 1)); }
+
+# --- The script: main menu, level 1 played by its recorded solution, won screen.
+printf 'step 70\ngoto room1\nstep 30\nstate\n' >"$tmp/probe.txt"
+timeout 60 "$SIM" --seed $SEED --data "$tmp/probe" --script "$tmp/probe.txt" >"$tmp/probe.out"
+python3 - "$tmp/probe.out" assets/levels/level01.txt "$tmp/play.txt" "$tmp/frames" <<'PY'
+import json, sys
+state = json.loads(open(sys.argv[1]).read().splitlines()[-1])
+marker = next(i for i in state["instances"] if i["kind"] == "object4")
+mx, my = marker["x"], marker["y"]
+words = next(l.split() for l in open(sys.argv[2]) if l.startswith("solution"))
+slides = "".join(words[2:])
+# The block that slides in direction D stands next to the empty cell on the other side.
+source = {"L": (100, 0), "R": (-100, 0), "U": (0, 100), "D": (0, -100)}
+lines = ["step 70", "state", "goto room1", "step 30", "state"]
+frame = 100
+for s in slides:
+    dx, dy = source[s]
+    bx, by = mx + dx, my + dy
+    lines += [f"down {bx} {by}", "step 1", "up", "step 20"]
+    frame += 21
+    mx, my = bx, by
+lines += ["step 60", "state"]
+frame += 60
+open(sys.argv[3], "w").write("\n".join(lines) + "\n")
+open(sys.argv[4], "w").write(f"{frame}\n")
+PY
+WON=$(cat "$tmp/frames")
+
+# --- Both backends play it.
+timeout 60 "$SIM" --seed $SEED --data "$tmp/sim" --script "$tmp/play.txt" >"$tmp/sim.out"
+if timeout 120 xvfb-run -a -s "$SCREEN" "$GAME" --seed $SEED --data "$tmp/game" --window 650x1200 \
+    --script "$tmp/play.txt" --screenshot "70:$tmp/menu.png" --screenshot "100:$tmp/level.png" \
+    --screenshot "$WON:$tmp/won.png" >"$tmp/game.out" 2>"$tmp/game.err"; then
+  ok "zorvanta plays the script under Xvfb"
+else
+  fail "zorvanta plays the script under Xvfb: $(cat "$tmp/game.err")"
+fi
+
+# --- The states agree (sounds' playing flags follow real audio time on the desktop).
+if python3 - "$tmp/sim.out" "$tmp/game.out" <<'PY'
+import json, sys
+sim = [json.loads(l) for l in open(sys.argv[1]) if l.strip()]
+game = [json.loads(l) for l in open(sys.argv[2]) if l.strip()]
+if len(sim) != len(game):
+    sys.exit(f"{len(sim)} state lines from zorvanta-sim, {len(game)} from zorvanta")
+bad = 0
+for n, (a, b) in enumerate(zip(sim, game), 1):
+    for s in (a, b):
+        s["sounds"].pop("playing", None)
+    for key in sorted(set(a) | set(b)):
+        if a.get(key) != b.get(key):
+            print(f"state {n}: {key} differs:\n  sim:  {json.dumps(a.get(key))[:400]}\n  game: {json.dumps(b.get(key))[:400]}")
+            bad += 1
+screens = [s["screen"] for s in sim]
+if screens != ["menu_room", "room1", "win_room"]:
+    print(f"the script did not reach the won screen: {screens}")
+    bad += 1
+sys.exit(1 if bad else 0)
+PY
+then ok "headless and desktop states agree on menu, level and won screen"; else fail "headless and desktop states agree"; fi
+
+# --- Screenshots show something, and something different each.
+if python3 - "$tmp/menu.png" "$tmp/level.png" "$tmp/won.png" <<'PY'
+import struct, sys, zlib
+
+def load(path):
+    data = open(path, "rb").read()
+    assert data[:8] == b"\x89PNG\r\n\x1a\n", f"{path}: not a PNG"
+    pos, idat = 8, b""
+    while pos < len(data):
+        size, kind = struct.unpack(">I4s", data[pos:pos + 8])
+        body = data[pos + 8:pos + 8 + size]
+        if kind == b"IHDR":
+            w, h, depth, ctype, _, _, interlace = struct.unpack(">IIBBBBB", body)
+        elif kind == b"IDAT":
+            idat += body
+        pos += 12 + size
+    assert depth == 8 and ctype in (2, 6) and interlace == 0, f"{path}: unexpected PNG kind"
+    bpp = 3 if ctype == 2 else 4
+    raw, stride = zlib.decompress(idat), w * bpp
+    rows, prev, i = [], bytearray(stride), 0
+    for _ in range(h):
+        f, line = raw[i], bytearray(raw[i + 1:i + 1 + stride])
+        i += 1 + stride
+        for x in range(stride):
+            a = line[x - bpp] if x >= bpp else 0
+            b, c = prev[x], prev[x - bpp] if x >= bpp else 0
+            if f == 1: line[x] = (line[x] + a) & 255
+            elif f == 2: line[x] = (line[x] + b) & 255
+            elif f == 3: line[x] = (line[x] + (a + b) // 2) & 255
+            elif f == 4:
+                p = a + b - c
+                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
+                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+        rows.append(bytes(line))
+        prev = line
+    # Every 4th pixel of every 4th row is plenty to judge.
+    return [tuple(r[x:x + 3]) for r in rows[::4] for x in range(0, stride, bpp * 4)], (w, h)
+
+shots = {p: load(p) for p in sys.argv[1:]}
+bad = 0
+for path, (px, size) in shots.items():
+    lum = [0.3 * r + 0.59 * g + 0.11 * b for r, g, b in px]
+    mean = sum(lum) / len(lum)
+    spread = (sum((v - mean) ** 2 for v in lum) / len(lum)) ** 0.5
+    colours = len(set(px))
+    print(f"{path.rsplit('/', 1)[-1]}: {size[0]}x{size[1]}, {colours} colours, brightness {mean:.0f} +- {spread:.0f}")
+    if colours < 50 or spread < 5:
+        print(f"  {path} looks blank"); bad += 1
+names = list(shots)
+for i in range(len(names)):
+    for j in range(i + 1, len(names)):
+        a, b = shots[names[i]][0], shots[names[j]][0]
+        diff = sum(abs(x - y) for p, q in zip(a, b) for x, y in zip(p, q)) / (3 * len(a))
+        if diff < 3:
+            print(f"  {names[i]} and {names[j]} hardly differ ({diff:.1f})"); bad += 1
+sys.exit(1 if bad else 0)
+PY
+then ok "screenshots of menu, level and won screen are drawn and differ"; else fail "screenshots are drawn and differ"; fi
+
+# --- The plain program (as `make play` starts it) opens and keeps running.
+mkdir -p "$tmp/xdg"
+if XDG_DATA_HOME="$tmp/xdg" timeout 30 xvfb-run -a -s "$SCREEN" sh -c '
+  "$1" & pid=$!
+  sleep 3
+  if kill -0 $pid 2>/dev/null; then kill $pid; wait $pid 2>/dev/null; exit 0; fi
+  wait $pid; exit 1' sh "$GAME" >"$tmp/plain.log" 2>&1; then
+  ok "zorvanta starts and stays up for 3 s"
+else
+  fail "zorvanta starts and stays up for 3 s: $(cat "$tmp/plain.log")"
+fi
+if [ -s "$tmp/xdg/zorvanta/install_id" ]; then ok "the data folder and install id are made"; else fail "no install id in \$XDG_DATA_HOME/zorvanta"; fi
+
+[ "$failures" -eq 0 ]
