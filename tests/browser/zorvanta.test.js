@@ -1,0 +1,194 @@
+// The web build on a phone-sized Chromium: a player's first level by touch,
+// progress and name kept over a reload, the same game as the headless
+// driver, an offline start, and the size of the first download.
+// Run by scripts/test.d/40-browser.sh after `scripts/web --build-only`.
+'use strict';
+const test = require('node:test');
+const assert = require('node:assert/strict');
+const fs = require('fs');
+const path = require('path');
+const zlib = require('zlib');
+const h = require('./harness.js');
+const { compressible } = require('../../platform/web/tools/serve.js');
+
+const site = path.join(h.root, 'build/web/site');
+const testSite = path.join(h.root, 'build/web/site-test');
+const NAME = 'Ann Lee';
+const BUDGET = 3 * 1024 * 1024;
+
+let server;
+let phone;
+const report = {};
+
+test.before(async () => {
+  fs.mkdirSync(h.output, { recursive: true });
+  server = await h.startServer(testSite);
+  phone = await h.launchPhone();
+});
+
+test.after(async () => {
+  if (phone) await phone.close();
+  if (server) await server.close();
+  fs.writeFileSync(path.join(h.output, 'report.json'), JSON.stringify(report, null, 2) + '\n');
+});
+
+// The page, loaded and on the main menu (each test may run alone).
+async function openGame() {
+  if (await phone.page.evaluate(() => !!window.zorvantaState)) return;
+  await phone.page.goto(server.url);
+  await h.waitForState(phone.page, (s) => s.screen === 'menu_room', 'the main menu');
+}
+
+async function tapObject(kind) {
+  const s = await h.state(phone.page);
+  const [x, y] = h.centre(h.find(s, kind));
+  await h.tap(phone, x, y);
+}
+
+// Types the name into the page's own text dialog and confirms it.
+async function answerName(name) {
+  const input = phone.page.locator('.zv-dialog[data-kind=text] input');
+  await input.waitFor({ timeout: 5000 });
+  await input.fill(name);
+  await phone.page.locator('.zv-dialog button[type=submit]').tap();
+}
+
+// Plays one slide by holding a finger on the block that makes it.
+async function slide(move) {
+  const before = await h.waitForState(phone.page, h.resting, 'the blocks to rest');
+  const block = h.blockFor(before, move);
+  const marker = h.find(before, h.MARKER);
+  await h.hold(phone, block.x, block.y, 300);
+  await h.waitForState(phone.page, (s) => {
+    const m = h.find(s, h.MARKER);
+    return m.x !== marker.x || m.y !== marker.y;
+  }, 'slide ' + move);
+}
+
+test('a phone plays level 1 by touch, and the progress and name survive a reload', async () => {
+  const { page } = phone;
+  await page.goto(server.url);
+  const menu = await h.waitForState(page, (s) => s.screen === 'menu_room' && s.frame > 10, 'the main menu');
+  report.first_frame_ms = await page.evaluate(() => window.zorvantaFirstFrameMs);
+  assert.ok(report.first_frame_ms > 0, 'a frame was drawn');
+  assert.equal(menu.save, 1);
+  await page.screenshot({ path: path.join(h.output, 'menu.png') });
+
+  // Nothing solved yet: the first group asks for the name, in the page's own dialog.
+  await tapObject('red1_m2_o');
+  await answerName(NAME);
+  await h.waitForState(page, (s) => s.screen === 'menu2_1_room', 'level select of group 1');
+  assert.equal(await page.locator('.zv-dialog').count(), 0, 'the dialog has closed');
+  assert.equal((await h.state(page)).namelocal, NAME);
+
+  await tapObject('no_1');
+  await h.waitForState(page, (s) => s.screen === 'room1' && h.resting(s), 'level 1');
+  await page.waitForTimeout(800);  // past the fade-in, for the picture
+  await page.screenshot({ path: path.join(h.output, 'level1.png') });
+
+  for (const move of h.solution(1)) await slide(move);
+  const won = await h.waitForState(page, (s) => s.screen === 'win_room', 'the won screen');
+  assert.equal(won.save, 2);
+  assert.ok(won.texts.some((t) => t.text === 'You Win'), 'the won screen says so');
+  await page.screenshot({ path: path.join(h.output, 'won.png') });
+  await page.waitForFunction(() => window.zorvantaStorePending() === 0);
+
+  await page.reload();
+  const back = await h.waitForState(page, (s) => s.screen === 'menu_room' && s.frame > 10, 'the menu after the reload');
+  assert.equal(back.save, 2, 'level 2 is still unlocked');
+  assert.equal(back.namelocal, NAME);
+  // A level is solved, so the group opens without asking again.
+  await tapObject('red1_m2_o');
+  await h.waitForState(page, (s) => s.screen === 'menu2_1_room', 'level select after the reload');
+  assert.equal(await page.locator('.zv-dialog').count(), 0);
+  assert.deepEqual(phone.problems, []);
+});
+
+test('a script of presses gives the browser the same states as the headless driver', async () => {
+  // The presses are found by probing the headless driver, then both play them.
+  const seed = 7;
+  const script = ['step 70'];
+  const probe = () => JSON.parse(h.runSim(script.concat('state'), seed).pop());
+  const press = (kind, frames = 1) => {
+    const [x, y] = h.centre(h.find(probe(), kind));
+    script.push(`down ${x} ${y}`, `step ${frames}`, 'up', 'step 2', 'state');
+  };
+  const until = (screen) => {
+    for (let i = 0; i < 40 && probe().screen !== screen; ++i) script.push('step 5');
+    script.push('state');
+  };
+  press('red1_m2_o');
+  script.push('answer last accept "Ann Lee"');
+  until('menu2_1_room');
+  press('no_1');
+  until('room1');
+  script.push('step 60', 'state');
+  for (const move of h.solution(1)) {
+    const b = h.blockFor(probe(), move);
+    script.push(`down ${b.x} ${b.y}`, 'step 20', 'up', 'step 5', 'state');
+  }
+  script.push('step 60', 'state', 'step 220', 'state');
+
+  const headless = h.runSim(script, seed);
+  await openGame();
+  const web = await phone.page.evaluate(([lines, seed]) => window.zorvantaScript(lines, { seed }), [script, seed]);
+  assert.equal(web.status, 0, web.err);
+  const browser = web.out.split('\n').filter((l) => l.startsWith('{'));
+  assert.equal(browser.length, headless.length);
+  const screens = headless.map((l) => JSON.parse(l).screen);
+  assert.ok(screens.includes('room1') && screens.includes('win_room'), 'the script wins level 1: ' + screens);
+  for (let i = 0; i < headless.length; ++i) {
+    const a = JSON.parse(headless[i]), b = JSON.parse(browser[i]);
+    const differ = Object.keys(a).filter((k) => JSON.stringify(a[k]) !== JSON.stringify(b[k]));
+    assert.deepEqual(differ, [], `state ${i + 1} (frame ${a.frame}, ${a.screen}) differs in ${differ}`);
+    assert.equal(browser[i], headless[i]);
+  }
+});
+
+test('after one online visit the game starts and plays offline', async () => {
+  const { page, context } = phone;
+  await openGame();
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+  await server.close();
+  server = null;
+  await context.setOffline(true);
+  try {
+    await page.reload();
+    await h.waitForState(page, (s) => s.screen === 'menu_room' && s.frame > 10, 'the menu offline');
+    await tapObject('red1_m2_o');
+    if ((await h.state(page)).save === 1) await answerName(NAME);
+    await h.waitForState(page, (s) => s.screen === 'menu2_1_room', 'level select offline');
+    await tapObject('no_1');
+    const level = await h.waitForState(page, (s) => s.screen === 'room1' && h.resting(s), 'level 1 offline');
+    const move = ['L', 'R', 'U', 'D'].find((m) => { try { h.blockFor(level, m); return true; } catch (e) { return false; } });
+    await slide(move);
+    assert.deepEqual(phone.problems, []);
+  } finally {
+    await context.setOffline(false);
+  }
+});
+
+test('the first download stays under 3 MB, compressed as served', () => {
+  const files = [];
+  const walk = (dir) => {
+    for (const e of fs.readdirSync(dir, { withFileTypes: true })) {
+      const p = path.join(dir, e.name);
+      if (e.isDirectory()) walk(p);
+      else files.push(p);
+    }
+  };
+  walk(site);
+  const sizes = {};
+  let total = 0;
+  for (const f of files.sort()) {
+    const data = fs.readFileSync(f);
+    const served = compressible.has(path.extname(f)) ? zlib.gzipSync(data, { level: 9 }).length : data.length;
+    sizes[path.relative(site, f)] = served;
+    total += served;
+  }
+  report.download_bytes = total;
+  report.download_files = sizes;
+  console.log(`first download: ${(total / 1024).toFixed(0)} KB in ${files.length} files; first frame after ${report.first_frame_ms} ms`);
+  assert.ok(total < BUDGET, `first download ${total} bytes, budget ${BUDGET}`);
+});
