@@ -12,12 +12,16 @@ namespace zv {
 
 void register_screen_kinds(Runtime& rt, Game& game) {
   for (const LevelButtonRow& row : level_button_table())
-    rt.add_kind({row.kind, kLevelButtonLook, 0, true, [&game, &row] { return make_level_button(game, row); }});
+    rt.add_kind(
+        {row.kind, kLevelButtonLook, 0, true, [&game, &row] { return make_level_button(game, row); }});
   for (const GroupButtonRow& row : group_button_table())
-    rt.add_kind({row.kind, kGroupButtonLook, 0, true, [&game, &row] { return make_group_button(game, row); }});
+    rt.add_kind(
+        {row.kind, kGroupButtonLook, 0, true, [&game, &row] { return make_group_button(game, row); }});
 
-  rt.add_kind({"bg_you_win_o", "win_bg_s", kResultDepth, true, [&game] { return make_won_backdrop(game); }});
-  rt.add_kind({"bg_you_looz_o1", "lose_bg_s", kResultDepth, true, [&game] { return make_lost_backdrop(game); }});
+  rt.add_kind(
+      {"bg_you_win_o", "win_bg_s", kResultDepth, true, [&game] { return make_won_backdrop(game); }});
+  rt.add_kind(
+      {"bg_you_looz_o1", "lose_bg_s", kResultDepth, true, [&game] { return make_lost_backdrop(game); }});
   rt.add_kind({"face_lose_o", "", 0, true, [&game] { return make_lost_play_bookkeeping(game); }});
   rt.add_kind({"final_rotate", "final_title_s", 0, true, [&game] { return make_closing_title(game); }});
 

@@ -40,7 +40,8 @@ TEST(Layout, EveryScreenLeadsOnAndIsReachable) {
     g.open(screen);
     std::vector<Rect> outlines;
     for (const auto& o : g.rt().objects())
-      if (o->alive() && o->has_outline() && o->outline().right > o->outline().left) outlines.push_back(o->outline());
+      if (o->alive() && o->has_outline() && o->outline().right > o->outline().left)
+        outlines.push_back(o->outline());
     for (const Rect& r : outlines) {
       g.open(screen);
       const double x = (r.left + r.right) / 2, y = (r.top + r.bottom) / 2;

@@ -43,7 +43,8 @@ TEST(Results, AProgressValueWithoutARowKeepsTheScreenTurning) {
       g.open(screen);
       g.h.step(400);
       EXPECT_EQ(g.screen(), screen) << save;
-      const Object& backdrop = g.object(screen == std::string("win_room") ? "bg_you_win_o" : "bg_you_looz_o1");
+      const Object& backdrop =
+          g.object(screen == std::string("win_room") ? "bg_you_win_o" : "bg_you_looz_o1");
       EXPECT_NEAR(backdrop.angle, 40, 1e-6) << save;
       EXPECT_EQ(backdrop.alpha, 0.4);
       EXPECT_EQ(backdrop.depth, 1000);
