@@ -4,6 +4,7 @@
 
 #include <httplib.h>
 
+#include <chrono>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -48,7 +49,16 @@ class RunningService {
   Store& store() { return *store_; }
   Service& service() { return *service_; }
   void join() { thread_.join(); }  // after service().stop()
-  std::vector<std::string> log() {
+  // httplib logs a request after its reply is sent: wait up to 5 s for
+  // at least `lines` lines.
+  std::vector<std::string> log(std::size_t lines = 0) {
+    for (int i = 0; i < 500; ++i) {
+      {
+        std::lock_guard lock(mutex_);
+        if (log_.size() >= lines) return log_;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     std::lock_guard lock(mutex_);
     return log_;
   }

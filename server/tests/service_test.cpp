@@ -219,7 +219,9 @@ TEST_P(ServiceTest, LogsOneLinePerRequestWithoutSecretsOrNames) {
   c->Get("/healthz");
   c->Get("/nowhere%0Aforged 200");
 
-  auto log = svc().log();
+  auto log = svc().log(5);
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // nothing more may come
+  log = svc().log();
   ASSERT_EQ(log.size(), 5u);
   EXPECT_EQ(log[0].rfind("POST " + kSubmit + " 200 ", 0), 0u) << log[0];
   EXPECT_EQ(log[1].rfind("POST " + kSubmit + " 403 ", 0), 0u) << log[1];
@@ -286,7 +288,8 @@ std::string request_head(const std::string& extra_headers) {
          "Connection: close\r\n" + extra_headers + "\r\n";
 }
 
-// Sends a submit one byte at a time.
+// Sends a submit one byte at a time; holds back the last byte until
+// `release` is set (for at most 10 s).
 class SlowClient {
  public:
   SlowClient(int port, std::string body) : raw_(port), body_(std::move(body)) {}
@@ -294,13 +297,18 @@ class SlowClient {
   std::string run(std::chrono::milliseconds pause) {
     if (!raw_.connected()) return "";
     raw_.send_all(request_head("Content-Length: " + std::to_string(body_.size()) + "\r\n"));
-    for (char ch : body_) {
-      raw_.send_all(std::string(1, ch));
+    for (std::size_t i = 0; i < body_.size(); ++i) {
+      if (i + 1 == body_.size()) {
+        for (int k = 0; k < 1000 && !release; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      raw_.send_all(std::string(1, body_[i]));
       sent_bytes++;
       std::this_thread::sleep_for(pause);
     }
     return raw_.read_all();
   }
+
+  std::atomic<bool> release{false};
 
   std::atomic<std::size_t> sent_bytes{0};
 
@@ -323,20 +331,20 @@ TEST_P(ServiceTest, ChunkedBodiesAreRefusedUnread) {
 TEST_P(ServiceTest, ASlowClientHoldsUpNobodyElse) {
   start();
   SlowClient slow(svc().port(), submit_body("slow", "42", "Slow"));
-  std::atomic<bool> slow_done{false};
   std::string slow_reply;
-  std::thread t([&] {
-    slow_reply = slow.run(std::chrono::milliseconds(20));
-    slow_done = true;
-  });
+  std::thread t([&] { slow_reply = slow.run(std::chrono::milliseconds(5)); });
   while (slow.sent_bytes < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
+  // Served while the slow body is still incomplete; a service that waited
+  // for it would leave these without an answer for 10 s.
   auto c = svc().client();
+  c->set_read_timeout(3, 0);
   for (int i = 0; i < 10; ++i) {
-    ASSERT_EQ(post_form(*c, kSubmit, submit_body("fast" + std::to_string(i), "50", "Fast")).status, 200);
-    ASSERT_EQ(post_form(*c, kList, "id=x&hash=4817").status, 200);
+    EXPECT_EQ(post_form(*c, kSubmit, submit_body("fast" + std::to_string(i), "50", "Fast")).status, 200);
+    EXPECT_EQ(post_form(*c, kList, "id=x&hash=4817").status, 200);
   }
-  EXPECT_FALSE(slow_done) << "the other requests waited for the slow one";
+  EXPECT_LT(slow.sent_bytes, std::string(submit_body("slow", "42", "Slow")).size());
+  slow.release = true;
   t.join();
   EXPECT_EQ(slow_reply.rfind("HTTP/1.1 200", 0), 0u) << slow_reply;
   EXPECT_EQ(svc().store().all().at(0).name, "Slow");
@@ -347,6 +355,7 @@ TEST_P(ServiceTest, StopFinishesTheRequestUnderWay) {
   start();
   SlowClient slow(svc().port(), submit_body("late", "42", "Late"));
   std::string reply;
+  slow.release = true;
   std::thread t([&] { reply = slow.run(std::chrono::milliseconds(10)); });
   while (slow.sent_bytes < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
