@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "server/reply_format.h"
+
 namespace zv::server {
 
 struct Settings {
@@ -18,7 +20,7 @@ struct Settings {
   std::string db;  // sqlite:PATH or postgresql://...; see default_db_url()
   std::string cert, key;
   bool plain_http = false;  // only behind a reverse proxy that speaks HTTPS
-  std::string client_value = "4817";
+  std::string client_value{reply_format::kDefaultClientValue};
   unsigned name_length = 24;
   unsigned submit_limit = 20;  // per client address and minute; 0 = no limit
   unsigned list_limit = 120;
