@@ -14,8 +14,8 @@
 namespace zv::levels {
 
 struct SolveLimits {
-  std::uint64_t max_expansions = 20'000'000;   // per search; keeps results the same on every machine
-  std::uint64_t max_states = 60'000'000;       // boards kept in memory (about 40 bytes each)
+  std::uint64_t max_expansions = 8'000'000;    // per search; keeps results the same on every machine
+  std::uint64_t max_states = 60'000'000;       // boards kept in memory (about 60 bytes each)
   double max_seconds = 0;                      // 0: no wall-clock limit (results then depend on nothing else)
   double bfs_arrangements = 2e6;               // BFS when the board has at most this many arrangements
 };
