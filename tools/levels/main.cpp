@@ -1,7 +1,8 @@
 // zorvanta-levels: makes, checks and tabulates the game's level files.
 //   make PLAN OUTDIR [--only N]   generate and solve the levels listed in PLAN
 //   try SEED-RANGE PARAMS...      design aid: one summary line per seed
-//   solve FILE [--budget M]       solve a level file's board again
+//   solve FILE [--budget M] [--seconds S] [--states M]
+//                                 solve a level file's board again (M in millions)
 //   check DIR                     parse every level file and replay its solution
 //   table DIR                     the Markdown table of docs/levels.md
 // scripts/make-levels runs `make` and `table` over the committed plan.
@@ -28,7 +29,7 @@ int usage() {
   std::fprintf(stderr,
                "usage: zorvanta-levels make PLAN OUTDIR [--only N]\n"
                "       zorvanta-levels try FIRST[-LAST] PARAMS...\n"
-               "       zorvanta-levels solve FILE [--budget MILLIONS]\n"
+               "       zorvanta-levels solve FILE [--budget MILLIONS] [--seconds S] [--states MILLIONS]\n"
                "       zorvanta-levels check DIR\n"
                "       zorvanta-levels table DIR\n");
   return 2;
@@ -90,14 +91,12 @@ int run_try(const std::string& range, const std::string& params) {
   return 0;
 }
 
-int run_solve(const std::string& path, std::uint64_t budget_millions) {
+int run_solve(const std::string& path, const SolveLimits& limits) {
   LevelParse parsed = load_level_file(path);
   if (!parsed.level) {
     std::fprintf(stderr, "%s\n", parsed.error.c_str());
     return 1;
   }
-  SolveLimits limits;
-  if (budget_millions) limits.max_expansions = budget_millions * 1'000'000;
   const SolveResult r = solve(Board::from_grid(parsed.level->board), GoalPattern::from_grid(parsed.level->goal), limits,
                               parsed.level->solution);
   std::printf("%s: %zu slides %s, lower bound %d (%s, %llu expansions)\n%s\n", path.c_str(), r.moves.size(),
@@ -152,8 +151,21 @@ int main(int argc, char** argv) {
     for (std::size_t i = 2; i < args.size(); ++i) params += (i > 2 ? " " : "") + args[i];
     return run_try(args[1], params);
   }
-  if (command == "solve" && (args.size() == 2 || (args.size() == 4 && args[2] == "--budget")))
-    return run_solve(args[1], args.size() == 4 ? std::strtoull(args[3].c_str(), nullptr, 10) : 0);
+  if (command == "solve" && args.size() >= 2 && args.size() % 2 == 0) {
+    SolveLimits limits;   // the time limit makes results depend on the machine; off unless asked for
+    for (std::size_t i = 2; i < args.size(); i += 2) {
+      const double value = std::strtod(args[i + 1].c_str(), nullptr);
+      if (args[i] == "--budget")
+        limits.max_expansions = static_cast<std::uint64_t>(value * 1e6);
+      else if (args[i] == "--seconds")
+        limits.max_seconds = value;
+      else if (args[i] == "--states")
+        limits.max_states = static_cast<std::uint64_t>(value * 1e6);
+      else
+        return usage();
+    }
+    return run_solve(args[1], limits);
+  }
   if (command == "check" && args.size() == 2) return run_check(args[1]);
   if (command == "table" && args.size() == 2) return run_table(args[1]);
   return usage();
