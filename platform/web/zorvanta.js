@@ -20,7 +20,7 @@ mergeInto(LibraryManager.library, {
       ZV.pointerId = null;
       ZV.drawn = 0;
       ZV.drewOnce = false;
-      ZV.audio = { ctx: null, buffers: [], voices: [], pendingLoops: new Set() };
+      ZV.audio = { ctx: null, unlocked: false, buffers: [], voices: [], pendingLoops: new Set() };
       ZV.store = { map: new Map(), db: null, local: false, pending: new Map() };
       ZV.dialogs = { queue: [], open: false };
       ZV.wake = { wanted: false, lock: null };
@@ -112,6 +112,7 @@ mergeInto(LibraryManager.library, {
     unlockAudio: function () {
       var a = ZV.audio.ctx;
       if (!a || a.state === 'running') return;
+      ZV.audio.unlocked = true;
       a.resume().catch(function () {});
       // Some phones also want a sound started inside the gesture.
       try {
@@ -422,7 +423,7 @@ mergeInto(LibraryManager.library, {
 
   // void zv_js_audio_play(int sound, int loop);
   // Before the first touch the page may not make sound: one-shots are
-  // dropped then, loops start when the sound is unlocked.
+  // dropped then, loops start when the first touch unlocks the sound.
   zv_js_audio_play__deps: ['$ZV'],
   zv_js_audio_play: function (sound, loop) {
     var A = ZV.audio;
@@ -431,7 +432,7 @@ mergeInto(LibraryManager.library, {
       if (loop) A.pendingLoops.add(sound);
       return;
     }
-    if (!loop && A.ctx.state !== 'running') return;
+    if (!loop && !A.unlocked && A.ctx.state !== 'running') return;
     try { ZV.startVoice(sound, loop); } catch (err) {}
   },
 
@@ -548,6 +549,13 @@ mergeInto(LibraryManager.library, {
       return JSON.parse(UTF8ToString(Module['_zv_web_state_json']()));
     };
     window.zorvantaStorePending = function () { return ZV.store.pending.size; };
+    window.zorvantaAudioState = function () { return ZV.audio.ctx ? ZV.audio.ctx.state : 'none'; };
+    // Headless browsers let sound start at once; this locks it as a phone does
+    // before the first touch.
+    window.zorvantaAudioLock = function () {
+      ZV.audio.unlocked = false;
+      return ZV.audio.ctx ? ZV.audio.ctx.suspend() : null;
+    };
     // Runs driver script lines on a fresh game; returns {status, out, err}.
     window.zorvantaScript = function (lines, options) {
       var o = options || {};

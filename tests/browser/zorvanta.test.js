@@ -66,18 +66,35 @@ async function slide(move) {
 }
 
 test('a phone plays level 1 by touch, and the progress and name survive a reload', async () => {
-  const { page } = phone;
+  const { page, context } = phone;
+  // What the first visit really transfers, the offline cache's fill included.
+  const transfers = [];
+  const count = (req) => transfers.push(req.sizes().then((z) => z.responseBodySize).catch(() => 0));
+  context.on('requestfinished', count);
   await page.goto(server.url);
   const menu = await h.waitForState(page, (s) => s.screen === 'menu_room' && s.frame > 10, 'the main menu');
-  report.first_frame_ms = await page.evaluate(() => window.zorvantaFirstFrameMs);
+  report.first_frame_ms = Math.round(await page.evaluate(() => window.zorvantaFirstFrameMs));
+  await page.evaluate(() => navigator.serviceWorker.ready);
+  await page.waitForTimeout(1000);
+  context.off('requestfinished', count);
+  report.first_visit_transferred_bytes = (await Promise.all(transfers)).reduce((a, b) => a + Math.max(b, 0), 0);
   assert.ok(report.first_frame_ms > 0, 'a frame was drawn');
   assert.equal(menu.save, 1);
+  await page.evaluate(() => window.zorvantaAudioLock());
+  assert.equal(await page.evaluate(() => window.zorvantaAudioState()), 'suspended');
+  // A phone page: the canvas takes every gesture, and nothing scrolls.
+  assert.deepEqual(await page.evaluate(() => [
+    getComputedStyle(document.getElementById('screen')).touchAction,
+    document.scrollingElement.scrollHeight <= innerHeight,
+    document.querySelector('meta[name=viewport]').content.includes('user-scalable=no'),
+  ]), ['none', true, true]);
   await page.screenshot({ path: path.join(h.output, 'menu.png') });
 
   // Nothing solved yet: the first group asks for the name, in the page's own dialog.
   await tapObject('red1_m2_o');
   await answerName(NAME);
   await h.waitForState(page, (s) => s.screen === 'menu2_1_room', 'level select of group 1');
+  assert.equal(await page.evaluate(() => window.zorvantaAudioState()), 'running', 'the first touch starts sound');
   assert.equal(await page.locator('.zv-dialog').count(), 0, 'the dialog has closed');
   assert.equal((await h.state(page)).namelocal, NAME);
 
@@ -97,6 +114,14 @@ test('a phone plays level 1 by touch, and the progress and name survive a reload
   const back = await h.waitForState(page, (s) => s.screen === 'menu_room' && s.frame > 10, 'the menu after the reload');
   assert.equal(back.save, 2, 'level 2 is still unlocked');
   assert.equal(back.namelocal, NAME);
+  // The reset asks first; No keeps everything.
+  await tapObject('reset_o');
+  const question = page.locator('.zv-dialog[data-kind=yesno]');
+  await question.waitFor({ timeout: 5000 });
+  assert.equal(await question.locator('p').textContent(), 'Are you sure you want to Reset?');
+  await question.locator('button[data-answer=no]').tap();
+  await page.waitForTimeout(300);
+  assert.equal((await h.state(page)).save, 2);
   // A level is solved, so the group opens without asking again.
   await tapObject('red1_m2_o');
   await h.waitForState(page, (s) => s.screen === 'menu2_1_room', 'level select after the reload');
@@ -189,6 +214,8 @@ test('the first download stays under 3 MB, compressed as served', () => {
   }
   report.download_bytes = total;
   report.download_files = sizes;
-  console.log(`first download: ${(total / 1024).toFixed(0)} KB in ${files.length} files; first frame after ${report.first_frame_ms} ms`);
+  console.log(`first download: ${(total / 1024).toFixed(0)} KB in ${files.length} files` +
+    ` (the browser counted ${report.first_visit_transferred_bytes} bytes);` +
+    ` first frame ${report.first_frame_ms} ms after navigation`);
   assert.ok(total < BUDGET, `first download ${total} bytes, budget ${BUDGET}`);
 });
