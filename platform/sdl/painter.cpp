@@ -73,7 +73,10 @@ void Painter::sprite(const SpriteCommand& c) {
   const int flip = (c.xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (c.yscale < 0 ? SDL_FLIP_VERTICAL : 0);
   SDL_SetTextureAlphaMod(t.texture, byte_of(c.alpha));
   // The game's angles turn counter-clockwise, SDL's clockwise.
-  SDL_RenderCopyExF(renderer_, t.texture, &src, &dst, -c.angle, &centre, static_cast<SDL_RendererFlip>(flip));
+  if (c.angle == 0 && flip == 0)
+    SDL_RenderCopyF(renderer_, t.texture, &src, &dst);  // the software renderer's fast path
+  else
+    SDL_RenderCopyExF(renderer_, t.texture, &src, &dst, -c.angle, &centre, static_cast<SDL_RendererFlip>(flip));
 }
 
 const FontInfo* Painter::font_info(const std::string& name) const {

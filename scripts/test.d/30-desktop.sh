@@ -68,7 +68,8 @@ else
 fi
 
 # --- The states agree (sounds' playing flags follow real audio time on the desktop).
-if python3 - "$tmp/sim.out" "$tmp/game.out" <<'PY'
+# compare SIM_OUT GAME_OUT SCREEN...: every state line alike, and the screens as listed.
+cat >"$tmp/compare.py" <<'PY'
 import json, sys
 sim = [json.loads(l) for l in open(sys.argv[1]) if l.strip()]
 game = [json.loads(l) for l in open(sys.argv[2]) if l.strip()]
@@ -83,12 +84,51 @@ for n, (a, b) in enumerate(zip(sim, game), 1):
             print(f"state {n}: {key} differs:\n  sim:  {json.dumps(a.get(key))[:400]}\n  game: {json.dumps(b.get(key))[:400]}")
             bad += 1
 screens = [s["screen"] for s in sim]
-if screens != ["menu_room", "room1", "win_room"]:
-    print(f"the script did not reach the won screen: {screens}")
+if screens != sys.argv[3:]:
+    print(f"the script went through {screens}, not {sys.argv[3:]}")
     bad += 1
 sys.exit(1 if bad else 0)
 PY
-then ok "headless and desktop states agree on menu, level and won screen"; else fail "headless and desktop states agree"; fi
+if python3 "$tmp/compare.py" "$tmp/sim.out" "$tmp/game.out" menu_room room1 win_room; then
+  ok "headless and desktop states agree on menu, level and won screen"
+else
+  fail "headless and desktop states agree on menu, level and won screen"
+fi
+
+# Both dialogs (answered through the overlay's keys and text input) and a leaderboard reply.
+cat >"$tmp/dialogs.txt" <<'EOF2'
+step 70
+down 110 1140
+step 1
+up
+step 3
+state
+answer last no
+step 2
+down 125 300
+step 1
+up
+step 3
+state
+answer last accept "Bob Q"
+step 15
+state
+goto DRAW_HISCORE
+step 5
+state
+reply last 0 200 "1___ann___12,,,2___bo___30"
+step 5
+state
+EOF2
+timeout 60 "$SIM" --seed $SEED --data "$tmp/sim2" --script "$tmp/dialogs.txt" >"$tmp/sim2.out"
+timeout 120 xvfb-run -a -s "$SCREEN" "$GAME" --seed $SEED --data "$tmp/game2" --window 650x1200 \
+  --script "$tmp/dialogs.txt" >"$tmp/game2.out" 2>"$tmp/game2.err" || fail "zorvanta plays the dialog script: $(cat "$tmp/game2.err")"
+if python3 "$tmp/compare.py" "$tmp/sim2.out" "$tmp/game2.out" menu_room menu_room menu2_1_room DRAW_HISCORE DRAW_HISCORE &&
+  grep -q '"namelocal":"Bob Q"' "$tmp/game2.out"; then
+  ok "headless and desktop agree through the reset question, the name prompt and a leaderboard reply"
+else
+  fail "headless and desktop agree through the dialogs and a leaderboard reply"
+fi
 
 # --- Screenshots show something, and something different each.
 if python3 - "$tmp/menu.png" "$tmp/level.png" "$tmp/won.png" <<'PY'
