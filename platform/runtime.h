@@ -213,6 +213,7 @@ class Runtime {
   int last_http_id() const { return last_http_id_; }
 
   const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
+  const std::vector<ScreenLayout>& screens() const { return screens_; }
 
   // Called by `step`-style drivers after each frame to let the audio model advance.
   const Services& services() const { return services_; }
