@@ -7,6 +7,8 @@ namespace zv::sdl {
 
 namespace {
 
+bool whole(float v) { return std::fabs(v - std::round(v)) < 1e-3f; }
+
 Uint8 byte_of(double unit) { return static_cast<Uint8>(std::lround(std::clamp(unit, 0.0, 1.0) * 255)); }
 
 }  // namespace
@@ -57,7 +59,7 @@ void Painter::sprite(const SpriteCommand& c) {
                       static_cast<float>(info->width * sx * scale), static_cast<float>(info->height * sy * scale)};
   const SDL_FPoint centre{static_cast<float>(ox * scale), static_cast<float>(oy * scale)};
 
-  const Texture& t = sprites_.get(info->file);
+  Texture& t = sprites_.get(info->file);
   if (!t.texture) {
 #ifndef NDEBUG
     SDL_SetRenderDrawColor(renderer_, 255, 0, 255, 255);
@@ -72,6 +74,16 @@ void Painter::sprite(const SpriteCommand& c) {
   const SDL_Rect src{frame * fw, 0, fw, t.h};
   const int flip = (c.xscale < 0 ? SDL_FLIP_HORIZONTAL : 0) | (c.yscale < 0 ? SDL_FLIP_VERTICAL : 0);
   SDL_SetTextureAlphaMod(t.texture, byte_of(c.alpha));
+  // An image drawn pixel for pixel looks the same sampled either way, and
+  // sampling the nearest pixel is much cheaper for a software renderer.
+  const bool one_to_one = c.angle == 0 && whole(dst.x) && whole(dst.y) && std::fabs(dst.w - fw) < 1e-3 &&
+                          std::fabs(dst.h - t.h) < 1e-3;
+  const SDL_ScaleMode filter = one_to_one ? SDL_ScaleModeNearest : SDL_ScaleModeLinear;
+  if (filter != t.filter) {
+    SDL_RenderFlush(renderer_);  // draws already queued keep the filter they were queued with
+    SDL_SetTextureScaleMode(t.texture, filter);
+    t.filter = filter;
+  }
   // The game's angles turn counter-clockwise, SDL's clockwise.
   if (c.angle == 0 && flip == 0)
     SDL_RenderCopyF(renderer_, t.texture, &src, &dst);  // the software renderer's fast path

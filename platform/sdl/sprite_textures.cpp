@@ -9,7 +9,7 @@ SpriteTextures::~SpriteTextures() {
     if (t.texture) SDL_DestroyTexture(t.texture);
 }
 
-const Texture& SpriteTextures::get(const std::string& file) {
+Texture& SpriteTextures::get(const std::string& file) {
   auto it = loaded_.find(file);
   if (it != loaded_.end()) return it->second;
   Texture t;

@@ -13,6 +13,7 @@ namespace zv::sdl {
 struct Texture {
   SDL_Texture* texture = nullptr;  // null: missing
   int w = 0, h = 0;
+  SDL_ScaleMode filter = SDL_ScaleModeLinear;  // how it was last set
 };
 
 class SpriteTextures {
@@ -24,7 +25,7 @@ class SpriteTextures {
   SpriteTextures& operator=(const SpriteTextures&) = delete;
 
   // The image at assets/<file>.
-  const Texture& get(const std::string& file);
+  Texture& get(const std::string& file);
 
  private:
   SDL_Renderer* renderer_;

@@ -46,7 +46,10 @@ const Texture& TextCache::get(const std::string& font_file, int pixels, HAlign a
   e.texture.w = s->w;
   e.texture.h = s->h;
   SDL_FreeSurface(s);
-  if (e.texture.texture) SDL_SetTextureBlendMode(e.texture.texture, SDL_BLENDMODE_BLEND);
+  if (e.texture.texture) {
+    SDL_SetTextureBlendMode(e.texture.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(e.texture.texture, SDL_ScaleModeNearest);  // always drawn pixel for pixel
+  }
   return e.texture;
 }
 
