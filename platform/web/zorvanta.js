@@ -20,7 +20,7 @@ mergeInto(LibraryManager.library, {
       ZV.pointerId = null;
       ZV.drawn = 0;
       ZV.drewOnce = false;
-      ZV.audio = { ctx: null, unlocked: false, buffers: [], voices: [], pendingLoops: new Set() };
+      ZV.audio = { ctx: null, unlocked: false, paused: false, buffers: [], voices: [], pendingLoops: new Set() };
       ZV.store = { map: new Map(), db: null, local: false, pending: new Map() };
       ZV.dialogs = { queue: [], open: false };
       ZV.wake = { wanted: false, lock: null };
@@ -258,6 +258,11 @@ mergeInto(LibraryManager.library, {
         form.appendChild(input);
       }
       var row = document.createElement('div');
+      // The tap that opened the dialog ends in a click of its own, which must
+      // not land on a button: only a press that began inside the dialog, or
+      // the keyboard (a click without pointer detail), counts.
+      var armed = false;
+      layer.addEventListener('pointerdown', function () { armed = true; }, true);
       var answer = function (accepted) {
         var text = accepted && input ? input.value : '';
         layer.remove();
@@ -270,7 +275,13 @@ mergeInto(LibraryManager.library, {
         b.type = submit ? 'submit' : 'button';
         b.textContent = label;
         b.dataset.answer = accepted ? 'yes' : 'no';
-        if (!submit) b.addEventListener('click', function () { answer(accepted); });
+        b.addEventListener('click', function (e) {
+          if (!armed && e.detail > 0) {
+            e.preventDefault();
+            return;
+          }
+          if (!submit) answer(accepted);
+        });
         row.appendChild(b);
       };
       button(d.yesNo ? 'No' : 'Cancel', false, false);
@@ -344,9 +355,23 @@ mergeInto(LibraryManager.library, {
   zv_js_boot: function (width, height) {
     ZV.init(width, height);
     ZV.listenPointer();
+    // A hidden page stops its frames (the browser stops calling back), so
+    // its sound pauses too; saved files still in flight are sent again.
     document.addEventListener('visibilitychange', function () {
-      if (document.visibilityState === 'hidden') ZV.flushStore();
-      else ZV.requestWakeLock();
+      var a = ZV.audio.ctx;
+      if (document.visibilityState === 'hidden') {
+        ZV.flushStore();
+        if (a && a.state === 'running') {
+          ZV.audio.paused = true;
+          a.suspend().catch(function () {});
+        }
+      } else {
+        ZV.requestWakeLock();
+        if (a && ZV.audio.paused) {
+          ZV.audio.paused = false;
+          a.resume().catch(function () {});
+        }
+      }
     });
     window.addEventListener('pagehide', ZV.flushStore);
     var settings = ZV.fetchSettings();

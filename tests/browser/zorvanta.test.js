@@ -49,6 +49,9 @@ async function tapObject(kind) {
 async function answerName(name) {
   const input = phone.page.locator('.zv-dialog[data-kind=text] input');
   await input.waitFor({ timeout: 5000 });
+  // The click that ends the opening tap lands on the dialog: it must stay open.
+  await phone.page.waitForTimeout(400);
+  assert.equal(await input.count(), 1, 'the dialog is still open');
   await input.fill(name);
   await phone.page.locator('.zv-dialog button[type=submit]').tap();
 }
@@ -167,6 +170,35 @@ test('a script of presses gives the browser the same states as the headless driv
     const differ = Object.keys(a).filter((k) => JSON.stringify(a[k]) !== JSON.stringify(b[k]));
     assert.deepEqual(differ, [], `state ${i + 1} (frame ${a.frame}, ${a.screen}) differs in ${differ}`);
     assert.equal(browser[i], headless[i]);
+  }
+});
+
+test('the leaderboard list goes out by fetch and its reply reaches the game', async () => {
+  const { page, context } = phone;
+  await openGame();
+  const sent = [];
+  // The service stands on another origin, so its reply carries a CORS header.
+  await context.route('https://localhost:8443/quelmira/ShowHiscore.php', (route) => {
+    sent.push(route.request().postData());
+    route.fulfill({
+      status: 200,
+      headers: { 'Access-Control-Allow-Origin': '*', 'Content-Type': 'text/plain' },
+      body: '1___Zed___75,,,2___Ann___90',
+    });
+  });
+  try {
+    await page.reload();
+    await h.waitForState(page, (s) => s.screen === 'menu_room' && s.frame > 10, 'the main menu');
+    await tapObject('object121gotodraw_highscore');
+    const board = await h.waitForState(page, (s) => s.texts.some((t) => t.text === '1-Zed'), 'the rows of the reply');
+    assert.equal(board.screen, 'DRAW_HISCORE');
+    assert.ok(board.texts.some((t) => t.text === '01:15'));
+    assert.equal(sent.length, 1);
+    // The install id (made on the first visit, kept since) and the client value.
+    assert.match(sent[0], /^id=[0-9a-f]{32}&hash=4817$/);
+    assert.deepEqual(phone.problems, []);
+  } finally {
+    await context.unrouteAll();
   }
 });
 
