@@ -160,6 +160,12 @@ void Desktop::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_SIZE_CHANGED:
           update_mapping();
           break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+          if (options_.scripted) break;  // a script's pointer is its own
+          changes_.clear();
+          pointer_.release(&changes_);
+          for (const PointerEvent& p : changes_) route(p);
+          break;
         default:
           break;
       }

@@ -62,6 +62,11 @@ int play_script(zv::sdl::DesktopOptions options, const zv::sdl::DesktopCommandLi
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::cout << "usage: zorvanta [--data DIR] [--window WxH] [--assets DIR] [--seed N] [--udid TEXT]\n"
+                 "       zorvanta --script FILE [--screenshot FRAME:PATH ...] [options above]\n";
+    return 0;
+  }
   zv::sdl::DesktopCommandLine cl;
   std::string error;
   if (!zv::sdl::parse_desktop_command_line(argc, argv, &cl, &error)) {

@@ -8,7 +8,21 @@ PointerEvent at(PointerPhase phase, Point p) { return {phase, p.x, p.y}; }
 
 }  // namespace
 
+void PointerInput::release(std::vector<PointerEvent>* out) {
+  if (!down()) return;
+  mouse_down_ = false;
+  finger_.reset();
+  out->push_back(at(PointerPhase::Up, last_));
+}
+
 bool PointerInput::handle(const SDL_Event& e, const ScreenMapping& map, std::vector<PointerEvent>* out) {
+  const std::size_t before = out->size();
+  const bool used = translate(e, map, out);
+  if (out->size() > before) last_ = {out->back().x, out->back().y};
+  return used;
+}
+
+bool PointerInput::translate(const SDL_Event& e, const ScreenMapping& map, std::vector<PointerEvent>* out) {
   switch (e.type) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP: {

@@ -19,9 +19,14 @@ class PointerInput {
   // event is not pointer input.
   bool handle(const SDL_Event& event, const ScreenMapping& mapping, std::vector<PointerEvent>* out);
   bool down() const { return mouse_down_ || finger_.has_value(); }
+  // Lets go of a held pointer where it last was (the window lost the focus
+  // and may never hear of the release).
+  void release(std::vector<PointerEvent>* out);
 
  private:
+  bool translate(const SDL_Event& event, const ScreenMapping& mapping, std::vector<PointerEvent>* out);
   bool mouse_down_ = false;
+  Point last_;
   std::optional<SDL_FingerID> finger_;
 };
 

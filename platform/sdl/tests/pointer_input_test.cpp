@@ -79,6 +79,22 @@ TEST(PointerInput, TheFirstFingerIsThePointerAndItsMouseCopiesAreDropped) {
   EXPECT_NEAR(out[2].y, 600, 1e-4);
 }
 
+TEST(PointerInput, ReleaseLetsGoWhereThePointerLastWas) {
+  PointerInput input;
+  std::vector<PointerEvent> out;
+  const ScreenMapping map;
+  input.release(&out);  // nothing held: nothing happens
+  input.handle(mouse(SDL_MOUSEBUTTONDOWN, 10, 10), map, &out);
+  input.handle(mouse(SDL_MOUSEMOTION, 40, 50), map, &out);
+  input.release(&out);
+  input.handle(mouse(SDL_MOUSEBUTTONUP, 60, 60), map, &out);  // the late real release: already let go
+  ASSERT_EQ(out.size(), 3u);
+  EXPECT_EQ(out[2].phase, PointerPhase::Up);
+  EXPECT_EQ(out[2].x, 40);
+  EXPECT_EQ(out[2].y, 50);
+  EXPECT_FALSE(input.down());
+}
+
 TEST(PointerInput, OnlyTheLeftButtonPressesAndMovesAlwaysCount) {
   PointerInput input;
   std::vector<PointerEvent> out;
