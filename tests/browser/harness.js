@@ -29,9 +29,9 @@ function startServer(dir) {
 }
 
 // A portrait phone: 390 x 844 CSS pixels, three device pixels to each, touch.
-async function launchPhone() {
+// A fresh profile, or `profile` again to start the browser anew on it.
+async function launchPhone(profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zorvanta-chromium-'))) {
   const executablePath = execFileSync('sh', ['-c', 'command -v chromium'], { encoding: 'utf8' }).trim();
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'zorvanta-chromium-'));
   const args = ['--headless', '--disable-gpu', '--disable-quic', '--no-first-run',
     '--disable-background-networking', '--disable-component-update', '--disable-sync',
     '--autoplay-policy=user-gesture-required'];
@@ -56,9 +56,11 @@ async function launchPhone() {
     page,
     cdp,
     problems,
-    close: async () => {
+    profile,
+    // Closes the browser; the profile goes too unless it is kept for a restart.
+    close: async ({ keepProfile = false } = {}) => {
       await context.close();
-      fs.rmSync(profile, { recursive: true, force: true });
+      if (!keepProfile) fs.rmSync(profile, { recursive: true, force: true });
     },
   };
 }

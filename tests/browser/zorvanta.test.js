@@ -17,12 +17,14 @@ const NAME = 'Ann Lee';
 const BUDGET = 3 * 1024 * 1024;
 
 let server;
+let url;
 let phone;
 const report = {};
 
 test.before(async () => {
   fs.mkdirSync(h.output, { recursive: true });
   server = await h.startServer(testSite);
+  url = server.url;
   phone = await h.launchPhone();
 });
 
@@ -35,7 +37,7 @@ test.after(async () => {
 // The page, loaded and on the main menu (each test may run alone).
 async function openGame() {
   if (await phone.page.evaluate(() => !!window.zorvantaState)) return;
-  await phone.page.goto(server.url);
+  await phone.page.goto(url);
   await h.waitForState(phone.page, (s) => s.screen === 'menu_room', 'the main menu');
 }
 
@@ -74,7 +76,7 @@ test('a phone plays level 1 by touch, and the progress and name survive a reload
   const transfers = [];
   const count = (req) => transfers.push(req.sizes().then((z) => z.responseBodySize).catch(() => 0));
   context.on('requestfinished', count);
-  await page.goto(server.url);
+  await page.goto(url);
   const menu = await h.waitForState(page, (s) => s.screen === 'menu_room' && s.frame > 10, 'the main menu');
   report.first_frame_ms = Math.round(await page.evaluate(() => window.zorvantaFirstFrameMs));
   await page.evaluate(() => navigator.serviceWorker.ready);
@@ -202,28 +204,29 @@ test('the leaderboard list goes out by fetch and its reply reaches the game', as
   }
 });
 
-test('after one online visit the game starts and plays offline', async () => {
-  const { page, context } = phone;
+test('after one online visit the game starts and plays offline, also once the browser was closed', async () => {
   await openGame();
-  await page.evaluate(() => navigator.serviceWorker.ready);
-  await page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+  await phone.page.evaluate(() => navigator.serviceWorker.ready);
+  await phone.page.waitForFunction(() => navigator.serviceWorker.controller !== null);
+  const saved = (await h.state(phone.page)).save;
   await server.close();
   server = null;
+  // The whole browser closes and starts again on the same profile, without a network.
+  await phone.close({ keepProfile: true });
+  phone = await h.launchPhone(phone.profile);
+  const { page, context } = phone;
   await context.setOffline(true);
-  try {
-    await page.reload();
-    await h.waitForState(page, (s) => s.screen === 'menu_room' && s.frame > 10, 'the menu offline');
-    await tapObject('red1_m2_o');
-    if ((await h.state(page)).save === 1) await answerName(NAME);
-    await h.waitForState(page, (s) => s.screen === 'menu2_1_room', 'level select offline');
-    await tapObject('no_1');
-    const level = await h.waitForState(page, (s) => s.screen === 'room1' && h.resting(s), 'level 1 offline');
-    const move = ['L', 'R', 'U', 'D'].find((m) => { try { h.blockFor(level, m); return true; } catch (e) { return false; } });
-    await slide(move);
-    assert.deepEqual(phone.problems, []);
-  } finally {
-    await context.setOffline(false);
-  }
+  await page.goto(url);
+  const menu = await h.waitForState(page, (s) => s.screen === 'menu_room' && s.frame > 10, 'the menu offline');
+  assert.equal(menu.save, saved, 'the progress came through the restart');
+  await tapObject('red1_m2_o');
+  if (menu.save === 1) await answerName(NAME);
+  await h.waitForState(page, (s) => s.screen === 'menu2_1_room', 'level select offline');
+  await tapObject('no_1');
+  const level = await h.waitForState(page, (s) => s.screen === 'room1' && h.resting(s), 'level 1 offline');
+  const move = ['L', 'R', 'U', 'D'].find((m) => { try { h.blockFor(level, m); return true; } catch (e) { return false; } });
+  await slide(move);
+  assert.deepEqual(phone.problems, []);
 });
 
 test('the first download stays under 3 MB, compressed as served', () => {
