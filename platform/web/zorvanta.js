@@ -101,6 +101,8 @@ mergeInto(LibraryManager.library, {
       };
       c.addEventListener('pointerup', end, opts);
       c.addEventListener('pointercancel', end, opts);
+      // A capture lost without an up (the page hidden mid-press) still lets go.
+      c.addEventListener('lostpointercapture', end, opts);
       c.addEventListener('contextmenu', function (e) { e.preventDefault(); }, opts);
       // Browsers count a touch's end, not its start, as the gesture that may start sound.
       window.addEventListener('touchend', ZV.unlockAudio, { passive: true });
