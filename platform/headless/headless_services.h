@@ -44,10 +44,19 @@ class RecordingHttp : public HttpClient {
     int id;
     HttpRequest request;
   };
-  void post(int id, const HttpRequest& request) override { sent_.push_back({id, request}); }
+  // With a real client behind it, requests are recorded and then sent.
+  explicit RecordingHttp(HttpClient* forward = nullptr) : forward_(forward) {}
+  void post(int id, const HttpRequest& request) override {
+    sent_.push_back({id, request});
+    if (forward_) forward_->post(id, request);
+  }
+  void poll(Runtime& runtime) override {
+    if (forward_) forward_->poll(runtime);
+  }
   std::vector<Sent> take_sent();
 
  private:
+  HttpClient* forward_;
   std::vector<Sent> sent_;
 };
 

@@ -16,7 +16,8 @@ Sim::Sim(SimOptions options)
   services.audio = audio_.get();
   services.files = &files_;
   services.assets = &assets_;
-  services.http = options_.http ? options_.http.get() : &recorder_;
+  recorder_ = RecordingHttp(options_.http.get());
+  services.http = &recorder_;
   services.dialogs = &dialogs_;
   services.device = &device_;
   runtime_ = std::make_unique<Runtime>(services, std::move(*catalogue));
