@@ -7,7 +7,7 @@
 
 namespace zv {
 
-class FrameClock {
+class WebFrameClock {
  public:
   // At most this many simulation frames in one animation frame.
   static constexpr int kMaxCatchUp = 4;

@@ -44,7 +44,7 @@ class WebGame {
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<Game> game_;
   std::unique_ptr<Renderer> renderer_;
-  FrameClock clock_;
+  WebFrameClock clock_;
   bool ok_ = false;
   std::string error_;
 };

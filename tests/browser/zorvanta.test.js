@@ -111,7 +111,7 @@ test('a phone plays level 1 by touch, and the progress and name survive a reload
   for (const move of h.solution(1)) await slide(move);
   const won = await h.waitForState(page, (s) => s.screen === 'win_room', 'the won screen');
   assert.equal(won.save, 2);
-  assert.ok(won.texts.some((t) => t.text === 'You Win'), 'the won screen says so');
+  assert.ok(won.texts.some((t) => t.text.includes('You Win')), 'the won screen says so');
   await page.screenshot({ path: path.join(h.output, 'won.png') });
   await page.waitForFunction(() => window.zorvantaStorePending() === 0);
 

@@ -10,7 +10,7 @@ namespace {
 // Frames run over `seconds` of animation frames at `hz`, with the callbacks
 // jittering by +-0.3 ms as real displays do.
 int frames_over(double hz, double seconds, double fps = 60) {
-  FrameClock clock;
+  WebFrameClock clock;
   int frames = 0;
   const int callbacks = static_cast<int>(hz * seconds);
   for (int i = 0; i <= callbacks; ++i) {
@@ -20,7 +20,7 @@ int frames_over(double hz, double seconds, double fps = 60) {
   return frames;
 }
 
-TEST(FrameClock, RunsTheGameAtItsOwnRateOnAnyDisplay) {
+TEST(WebFrameClock, RunsTheGameAtItsOwnRateOnAnyDisplay) {
   struct Case {
     double hz, fps;
   };
@@ -30,8 +30,8 @@ TEST(FrameClock, RunsTheGameAtItsOwnRateOnAnyDisplay) {
   }
 }
 
-TEST(FrameClock, SixtyHertzGivesOneFramePerCallback) {
-  FrameClock clock;
+TEST(WebFrameClock, SixtyHertzGivesOneFramePerCallback) {
+  WebFrameClock clock;
   EXPECT_EQ(clock.due(0, 60), 1);  // the first callback draws the first frame at once
   for (int i = 1; i < 600; ++i) {
     const double jitter = (i % 2 ? 0.4 : -0.4);
@@ -39,17 +39,17 @@ TEST(FrameClock, SixtyHertzGivesOneFramePerCallback) {
   }
 }
 
-TEST(FrameClock, CapsTheCatchUpAfterAPause) {
-  FrameClock clock;
+TEST(WebFrameClock, CapsTheCatchUpAfterAPause) {
+  WebFrameClock clock;
   clock.due(0, 60);
   clock.due(16.7, 60);
   // Thirty seconds in the background: a few frames, then the normal pace.
-  EXPECT_EQ(clock.due(30016.7, 60), FrameClock::kMaxCatchUp);
+  EXPECT_EQ(clock.due(30016.7, 60), WebFrameClock::kMaxCatchUp);
   EXPECT_EQ(clock.due(30033.4, 60), 1);
 }
 
-TEST(FrameClock, TimeGoingBackwardsRunsNothing) {
-  FrameClock clock;
+TEST(WebFrameClock, TimeGoingBackwardsRunsNothing) {
+  WebFrameClock clock;
   clock.due(1000, 60);
   EXPECT_EQ(clock.due(500, 60), 0);
   EXPECT_EQ(clock.due(516.7, 60), 1);
