@@ -360,6 +360,21 @@ ScreenPoint cell_position(const LevelFile& level, int col, int row) {
   return {level.origin_x + 100 * col, level.origin_y + 100 * row};
 }
 
+std::string level_file_name(int number) {
+  std::string digits = std::to_string(number);
+  if (digits.size() < 2) digits.insert(0, "0");
+  return "level" + digits + ".txt";
+}
+
+ScreenPoint sliding_block(ScreenPoint empty, char move) {
+  switch (move) {
+    case 'L': return {empty.x + 100, empty.y};
+    case 'R': return {empty.x - 100, empty.y};
+    case 'U': return {empty.x, empty.y + 100};
+    default: return {empty.x, empty.y - 100};
+  }
+}
+
 std::vector<PlacedColour> level_blocks(const LevelFile& level) { return placed_colours(level, level.board); }
 
 std::vector<PlacedColour> level_goal(const LevelFile& level) { return placed_colours(level, level.goal); }

@@ -84,4 +84,11 @@ ScreenPoint level_marker(const LevelFile& level);                 // the empty c
 std::vector<PlacedColour> level_goal(const LevelFile& level);     // the goal entries
 ScreenPoint cell_position(const LevelFile& level, int col, int row);
 
+// The file of level N under assets/levels: "level01.txt" … "level45.txt".
+std::string level_file_name(int number);
+
+// Where the block stands that slide `move` (L, R, U, D) moves into the empty
+// cell at `empty`: beside it, on the side the block comes from.
+ScreenPoint sliding_block(ScreenPoint empty, char move);
+
 }  // namespace zv

@@ -1,6 +1,5 @@
 #include "puzzle/levels.h"
 
-#include <cstdio>
 
 namespace zv {
 
@@ -14,11 +13,10 @@ std::string controller_kind(int level) { return "control_" + std::to_string(leve
 std::unique_ptr<LevelContent> load_levels(const AssetSource& assets, std::string* error) {
   auto content = std::make_unique<LevelContent>();
   for (int n = 1; n <= 45; ++n) {
-    char name[32];
-    std::snprintf(name, sizeof name, "level%02d.txt", n);
-    auto text = assets.read(std::string("levels/") + name);
+    const std::string name = level_file_name(n);
+    auto text = assets.read("levels/" + name);
     if (!text) {
-      if (error) *error = std::string(name) + ": missing from assets/levels";
+      if (error) *error = name + ": missing from assets/levels";
       return nullptr;
     }
     LevelParse parsed = parse_level(*text, name);

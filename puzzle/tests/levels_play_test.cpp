@@ -2,8 +2,6 @@
 // on the blocks, completes the level: the proof that each goal is reachable.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "game/game.h"
 #include "platform/headless/test_support.h"
 #include "platform/ini.h"
@@ -13,22 +11,9 @@ namespace zv {
 namespace {
 
 LevelFile level_file(int n) {
-  char name[64];
-  std::snprintf(name, sizeof name, "%s/levels/level%02d.txt", ZV_ASSET_DIR, n);
-  LevelParse parsed = load_level_file(name);
+  LevelParse parsed = load_level_file(std::string(ZV_ASSET_DIR) + "/levels/" + level_file_name(n));
   if (!parsed.level) throw std::runtime_error(parsed.error);
   return *parsed.level;
-}
-
-// The block that a move letter slides stands next to the empty cell, on the
-// side the block comes from.
-ScreenPoint block_for(char move, ScreenPoint marker) {
-  switch (move) {
-    case 'L': return {marker.x + 100, marker.y};
-    case 'R': return {marker.x - 100, marker.y};
-    case 'U': return {marker.x, marker.y + 100};
-    default: return {marker.x, marker.y - 100};
-  }
 }
 
 TEST(LevelPlay, EveryRecordedSolutionCompletesItsLevel) {
@@ -39,7 +24,7 @@ TEST(LevelPlay, EveryRecordedSolutionCompletesItsLevel) {
     ASSERT_EQ(h.rt().screen(), level_screen_name(n));
     ScreenPoint marker = level_marker(level);
     for (char move : level.solution) {
-      ScreenPoint b = block_for(move, marker);
+      ScreenPoint b = sliding_block(marker, move);
       const std::string at = std::to_string(b.x) + " " + std::to_string(b.y);
       h.run("down " + at + "\nstep 1\nup\nstep 15\n");
       marker = b;

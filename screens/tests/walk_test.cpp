@@ -3,8 +3,6 @@
 // the game, after which every way leads through the start-up screen.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-
 #include "game/text.h"
 #include "platform/ini.h"
 #include "puzzle/level_file.h"
@@ -16,22 +14,9 @@ namespace {
 using screens_test::Game;
 
 LevelFile level_file(int n) {
-  char name[64];
-  std::snprintf(name, sizeof name, "%s/levels/level%02d.txt", ZV_ASSET_DIR, n);
-  LevelParse parsed = load_level_file(name);
+  LevelParse parsed = load_level_file(std::string(ZV_ASSET_DIR) + "/levels/" + level_file_name(n));
   if (!parsed.level) throw std::runtime_error(parsed.error);
   return *parsed.level;
-}
-
-// The block that a slide letter moves stands beside the empty cell, on the
-// side it comes from.
-ScreenPoint block_for(char move, ScreenPoint empty) {
-  switch (move) {
-    case 'L': return {empty.x + 100, empty.y};
-    case 'R': return {empty.x - 100, empty.y};
-    case 'U': return {empty.x, empty.y + 100};
-    default: return {empty.x, empty.y - 100};
-  }
 }
 
 TEST(Walk, FromStartUpThroughLevelOneBackToTheGroup) {
@@ -56,7 +41,7 @@ TEST(Walk, FromStartUpThroughLevelOneBackToTheGroup) {
   ScreenPoint empty = level_marker(level);
   std::int64_t released = 0;
   for (char move : level.solution) {
-    const ScreenPoint block = block_for(move, empty);
+    const ScreenPoint block = sliding_block(empty, move);
     g.down(block.x, block.y);  // held for one frame
     g.h.run("up\nstep 1\n");
     released = frame();
