@@ -7,11 +7,9 @@ set -eu
 cd "$(dirname "$0")/../.."
 
 scripts/web --build-only
-sim=build/default/platform/headless/zorvanta-sim
-if [ ! -x "$sim" ]; then
-  cmake --preset default >/dev/null
-  cmake --build --preset default --target zorvanta-sim
-fi
+# The headless driver the browser is compared with, from the same sources.
+[ -f build/default/build.ninja ] || cmake --preset default >/dev/null
+cmake --build --preset default --target zorvanta-sim >/dev/null
 cd tests/browser
 npm ci --no-audit --no-fund --loglevel=error
 timeout 600 node --test --test-reporter=spec zorvanta.test.js
