@@ -203,6 +203,8 @@ struct Service::Impl {
     svr.set_tcp_nodelay(true);
     svr.set_keep_alive_max_count(100);
     svr.set_keep_alive_timeout(2);
+    if (!settings.allow_origin.empty())
+      svr.set_default_headers({{"Access-Control-Allow-Origin", settings.allow_origin}});
 
     svr.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
       request_start = std::chrono::steady_clock::now();

@@ -54,6 +54,9 @@ std::string apply(Settings& s, const std::string& key, const std::string& value)
     if (!to_bool(value, s.plain_http)) return bad();
   } else if (key == "trust-forwarded-for") {
     if (!to_bool(value, s.trust_forwarded_for)) return bad();
+  } else if (key == "allow-origin") {
+    if (value.find_first_of("\r\n") != std::string::npos) return bad();
+    s.allow_origin = value;
   } else {
     return "unknown setting " + key;
   }
@@ -211,6 +214,7 @@ options (each also a `key = value` line in the file given by --config):
   --list-limit N          list requests per client address and minute; default 120
   --threads N             connections served at once; default 32
   --trust-forwarded-for   rate-limit by X-Forwarded-For (behind a reverse proxy)
+  --allow-origin ORIGIN   web pages that may read replies (CORS); default *, "" for none
 )";
 }
 

@@ -26,6 +26,10 @@ struct Settings {
   unsigned list_limit = 120;
   unsigned threads = 32;  // connections served at once
   bool trust_forwarded_for = false;  // take the client address from X-Forwarded-For
+  // Which web pages may read the replies (Access-Control-Allow-Origin): the
+  // web build is served from its own origin. The replies are public and no
+  // request carries credentials, so any page by default; "" sends no header.
+  std::string allow_origin = "*";
 };
 
 struct ListenAddress {

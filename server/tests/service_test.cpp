@@ -66,6 +66,22 @@ TEST_P(ServiceTest, ListReplyPutsTheSeparatorAfterEveryRecord) {
   EXPECT_NE(records[9].find("___N___397"), std::string::npos);
 }
 
+TEST_P(ServiceTest, TheWebBuildMayReadTheRepliesFromItsOwnOrigin) {
+  start();
+  auto c = svc().client();
+  auto res = c->Post(kList, "id=x&hash=4817", "application/x-www-form-urlencoded");
+  ASSERT_TRUE(res);
+  EXPECT_EQ(res->get_header_value("Access-Control-Allow-Origin"), "*");
+  service_.reset();
+  Settings none = test_settings(db_url);
+  none.allow_origin = "";
+  start(none);
+  auto c2 = svc().client();
+  res = c2->Post(kList, "id=x&hash=4817", "application/x-www-form-urlencoded");
+  ASSERT_TRUE(res);
+  EXPECT_FALSE(res->has_header("Access-Control-Allow-Origin"));
+}
+
 TEST_P(ServiceTest, StoresTheCleanedName) {
   start();
   auto c = svc().client();
