@@ -35,7 +35,9 @@ TEST(Star, GrowsShrinksAndRespawnsOnItsTimeline) {
       ASSERT_EQ(h.rt().all(k.name).size(), 1u);
       star = h.rt().first(k.name);
       ASSERT_EQ(star->id(), id) << k.name << " frame " << f;
-      if (f == k.first_grow - 1) EXPECT_EQ(star->alpha, 0) << "invisible before its first step";
+      if (f == k.first_grow - 1) {
+        EXPECT_EQ(star->alpha, 0) << "invisible before its first step";
+      }
       if (f == grow_end) {
         EXPECT_NEAR(star->alpha, 1.02, 1e-9);
         EXPECT_NEAR(star->xscale, 0.51, 1e-9);

@@ -113,7 +113,7 @@ TEST_F(RuntimeTest, TimerFiresNFramesAfterItWasSetWhateverPhaseSetIt) {
       if (o.runtime().frame() == 2) o.set_timer(2, 1);  // set in the timer phase
     };
   });
-  rt_->add_screen({"s", {{"a", 0, 0}}});
+  rt_->add_screen({"s", {{"a", 0, 0, ""}}});
   rt_->start("s");
   frames(8);
   EXPECT_TRUE(log_.has("2 a timer0"));
@@ -137,7 +137,7 @@ TEST_F(RuntimeTest, SettingATimerAgainRestartsItAndARemovedObjectNeverFires) {
       if (o.runtime().frame() == 2) o.runtime().destroy(o);
     };
   });
-  rt_->add_screen({"s", {{"restart", 0, 0}, {"doomed", 0, 0}}});
+  rt_->add_screen({"s", {{"restart", 0, 0, ""}, {"doomed", 0, 0, ""}}});
   rt_->start("s");
   frames(6);
   EXPECT_FALSE(log_.has("3 restart timer0"));
@@ -155,7 +155,7 @@ TEST_F(RuntimeTest, CreationInsideAHandlerRunsAtOnceBeforeTheCreatorGoesOn) {
     };
   });
   kind("second");
-  rt_->add_screen({"s", {{"parent", 0, 0}, {"second", 0, 0}}});
+  rt_->add_screen({"s", {{"parent", 0, 0, ""}, {"second", 0, 0, ""}}});
   rt_->start("s");
   EXPECT_EQ(log_.lines, (std::vector<std::string>{"0 parent create", "0 child create",
                                                   "0 parent after child", "0 second create"}));
@@ -167,7 +167,7 @@ TEST_F(RuntimeTest, AnObjectMadeMidFrameJoinsTheLaterPhasesOnly) {
     p.create = [](Object& o) { o.set_timer(0, 2); };
     p.timer = [](Object& o) { o.runtime().create("star", 50, 0); };
   });
-  rt_->add_screen({"s", {{"maker", 0, 0}}});
+  rt_->add_screen({"s", {{"maker", 0, 0, ""}}});
   rt_->start("s");
   frames(3);
   EXPECT_TRUE(log_.has("2 star create"));
@@ -183,8 +183,8 @@ TEST_F(RuntimeTest, ScreenChangesAtTheEndOfTheFrame) {
     p.timer = [](Object& o) { o.runtime().goto_screen("two"); };
   });
   kind("newcomer");
-  rt_->add_screen({"one", {{"opener", 0, 0}}});
-  rt_->add_screen({"two", {{"newcomer", 0, 0}}});
+  rt_->add_screen({"one", {{"opener", 0, 0, ""}}});
+  rt_->add_screen({"two", {{"newcomer", 0, 0, ""}}});
   rt_->start("one");
   frames(1);
   // The opener still updates and draws in the frame it opened the screen.
@@ -202,7 +202,7 @@ TEST_F(RuntimeTest, DrawsGreaterDepthFirstWithTiesInCreationOrder) {
   kind("back", 10);
   kind("front", -5);
   kind("mid", 0);
-  rt_->add_screen({"s", {{"mid", 1, 0}, {"front", 2, 0}, {"back", 3, 0}, {"mid", 4, 0}, {"back", 5, 0}}});
+  rt_->add_screen({"s", {{"mid", 1, 0, ""}, {"front", 2, 0, ""}, {"back", 3, 0, ""}, {"mid", 4, 0, ""}, {"back", 5, 0, ""}}});
   rt_->start("s");
   frames(1);
   EXPECT_EQ(drawn_sprites_order(), (std::vector<std::string>{"3", "5", "1", "4", "2"}));
@@ -223,8 +223,8 @@ TEST_F(RuntimeTest, DrawingSettingsPersistAcrossFramesAndScreens) {
   };
   rt_->add_kind({"setter", "", 0, true, [] { return std::make_unique<Writer>(true); }});
   rt_->add_kind({"reader", "", 0, true, [] { return std::make_unique<Writer>(false); }});
-  rt_->add_screen({"one", {{"setter", 0, 0}}});
-  rt_->add_screen({"two", {{"reader", 0, 0}}});
+  rt_->add_screen({"one", {{"setter", 0, 0, ""}}});
+  rt_->add_screen({"two", {{"reader", 0, 0, ""}}});
   rt_->start("one");
   frames(1);
   rt_->goto_screen("two");
@@ -239,7 +239,7 @@ TEST_F(RuntimeTest, DrawingSettingsPersistAcrossFramesAndScreens) {
 TEST_F(RuntimeTest, PointerEventsReachTheObjectsUnderThePointer) {
   kind("a");  // outline 0..10 × 0..10 at its position
   kind("b");
-  rt_->add_screen({"s", {{"a", 0, 0}, {"b", 100, 0}}});
+  rt_->add_screen({"s", {{"a", 0, 0, ""}, {"b", 100, 0, ""}}});
   rt_->start("s");
   struct Case {
     std::string name;
@@ -275,7 +275,7 @@ TEST_F(RuntimeTest, PointerEventsReachTheObjectsUnderThePointer) {
 TEST_F(RuntimeTest, OverlapTestAtAShiftedPosition) {
   kind("block");
   kind("marker");
-  rt_->add_screen({"s", {{"block", 0, 0}, {"marker", 20, 0}, {"marker", 10, 10}}});
+  rt_->add_screen({"s", {{"block", 0, 0, ""}, {"marker", 20, 0, ""}, {"marker", 10, 10, ""}}});
   rt_->start("s");
   Object& block = *rt_->first("block");
   EXPECT_TRUE(rt_->overlaps(block, 20, 0, "marker"));
@@ -287,7 +287,7 @@ TEST_F(RuntimeTest, OverlapTestAtAShiftedPosition) {
 
 TEST_F(RuntimeTest, AnimationEndFiresWhenTheLastFrameIsPassed) {
   kind("anim", 0, {}, "anim_s");
-  rt_->add_screen({"s", {{"anim", 0, 0}}});
+  rt_->add_screen({"s", {{"anim", 0, 0, ""}}});
   rt_->start("s");
   frames(8);
   EXPECT_TRUE(log_.has("4 anim animend"));
@@ -298,7 +298,7 @@ TEST_F(RuntimeTest, AnimationEndFiresWhenTheLastFrameIsPassed) {
 TEST_F(RuntimeTest, AnswersReachEveryObjectInCreationOrderAtTheStartOfTheNextFrame) {
   kind("a");
   kind("b");
-  rt_->add_screen({"s", {{"a", 0, 0}, {"b", 0, 0}}});
+  rt_->add_screen({"s", {{"a", 0, 0, ""}, {"b", 0, 0, ""}}});
   rt_->start("s");
   int id = rt_->http_post("https://x/y", "k=v", "text/plain");
   rt_->post_http_reply({id, 0, 200, ""});

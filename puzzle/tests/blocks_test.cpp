@@ -26,7 +26,9 @@ TEST_F(BoardTest, ASlideCoversTheSameDistancesInAllFourDirections) {
       double moved = std::abs(b.x - 250) + std::abs(b.y - 350);
       EXPECT_EQ(moved, distance) << d.name;
       // Mid-slide the block is never on a point of the lattice.
-      if (distance < 100) EXPECT_FALSE(block(b).at_rest(b)) << d.name;
+      if (distance < 100) {
+        EXPECT_FALSE(block(b).at_rest(b)) << d.name;
+      }
       step();
     }
     EXPECT_EQ(b.x, 250 + d.marker_dx) << d.name;
