@@ -50,7 +50,7 @@ inline to_chars_result to_chars(char* first, char* last, double value) {
 
     std::string scientific = digits.substr(0, 1);
     if (n > 1) scientific += "." + digits.substr(1);
-    char exp_buf[8];
+    char exp_buf[16];
     std::snprintf(exp_buf, sizeof exp_buf, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
     scientific += exp_buf;
 

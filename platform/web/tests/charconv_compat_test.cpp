@@ -49,7 +49,9 @@ TEST(CharconvCompat, ReadsLikeTheLibrary) {
     auto b = zv_charconv::from_chars(text.data(), text.data() + text.size(), got);
     EXPECT_EQ(a.ec, b.ec) << text;
     EXPECT_EQ(a.ptr - text.data(), b.ptr - text.data()) << text;
-    if (a.ec == std::errc() && !std::isnan(expected)) EXPECT_EQ(expected, got) << text;
+    if (a.ec == std::errc() && !std::isnan(expected)) {
+      EXPECT_EQ(expected, got) << text;
+    }
   }
 }
 
