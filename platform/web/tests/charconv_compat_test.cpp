@@ -35,7 +35,9 @@ TEST(CharconvCompat, WritesTheSameShortestTextAsTheLibrary) {
     std::uint64_t bits = random();
     double v;
     std::memcpy(&v, &bits, sizeof v);
-    if (std::isfinite(v)) ASSERT_EQ(compat_text(v), library_text(v)) << v;
+    if (std::isfinite(v)) {
+      ASSERT_EQ(compat_text(v), library_text(v)) << v;
+    }
     const double game_value = static_cast<double>(i - 50000) / 7;
     ASSERT_EQ(compat_text(game_value), library_text(game_value)) << game_value;
   }
