@@ -109,9 +109,11 @@ test('a phone plays level 1 by touch, and the progress and name survive a reload
   await page.screenshot({ path: path.join(h.output, 'level1.png') });
 
   for (const move of h.solution(1)) await slide(move);
-  const won = await h.waitForState(page, (s) => s.screen === 'win_room', 'the won screen');
+  // The texts are those of the last drawn frame: the frame that opens the won
+  // screen still drew the level, so wait for the won screen's own drawing.
+  const won = await h.waitForState(page, (s) => s.screen === 'win_room' &&
+    s.texts.some((t) => t.text.includes('You Win')), 'the won screen says so');
   assert.equal(won.save, 2);
-  assert.ok(won.texts.some((t) => t.text.includes('You Win')), 'the won screen says so');
   await page.screenshot({ path: path.join(h.output, 'won.png') });
   await page.waitForFunction(() => window.zorvantaStorePending() === 0);
 
