@@ -12,4 +12,4 @@ scripts/web --build-only
 cmake --build --preset default --target zorvanta-sim >/dev/null
 cd tests/browser
 npm ci --no-audit --no-fund --loglevel=error
-timeout 600 node --test --test-reporter=spec zorvanta.test.js
+timeout 600 node --test --test-reporter=tap zorvanta.test.js

@@ -93,10 +93,10 @@ ParamsParse parse_params(std::string_view text) {
 
 GenerateResult generate(const LevelParams& params, std::uint64_t seed) {
   Prng rng(seed);
-  const ShapeSpec& spec = params.shape;
-  ShapeResult shape = make_shape(spec, rng);
+  const BoardShape& outline = params.shape;
+  ShapeResult shape = make_shape(outline, rng);
   if (!shape.error.empty()) return {std::nullopt, shape.error};
-  const int cols = spec.cols, rows = spec.rows;
+  const int cols = outline.cols, rows = outline.rows;
   std::vector<int> cells;
   for (int i = 0; i < cols * rows; ++i)
     if (shape.cells[static_cast<std::size_t>(i)]) cells.push_back(i);

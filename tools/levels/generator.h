@@ -22,7 +22,7 @@ inline constexpr int kMinX = 50, kMaxX = 550, kMinY = 150, kMaxY = 750;
 // line of a level file): shape cols rows cut=WxH holes=N mask=ROWS
 // counts=B,Y,R,P,G goal=ROWS origin=X,Y scramble=N extra=LETTERS budget=N.
 struct LevelParams {
-  ShapeSpec shape;
+  BoardShape shape;
   std::array<int, kColourCount> counts{};   // goal entries per colour
   std::string goal;                         // given goal, rows of letters joined by '/'
   std::optional<std::pair<int, int>> origin;   // default: centred on the screen area

@@ -80,36 +80,36 @@ bool connected(const std::vector<bool>& cells, int cols, int rows) {
   return reached == total;
 }
 
-ShapeResult make_shape(const ShapeSpec& spec, Prng& rng) {
+ShapeResult make_shape(const BoardShape& outline, Prng& rng) {
   ShapeResult out;
-  const int cols = spec.cols, rows = spec.rows, w = spec.cut_cols, h = spec.cut_rows;
+  const int cols = outline.cols, rows = outline.rows, w = outline.cut_cols, h = outline.cut_rows;
   if (cols < 1 || rows < 1 || cols > 16 || rows > 16) return {{}, "cols and rows must be 1..16"};
   out.cells.assign(static_cast<std::size_t>(cols * rows), true);
   auto cut_fits = [&](int times_w, int times_h) { return w >= 1 && h >= 1 && times_w * w < cols && times_h * h < rows; };
-  if (spec.kind == "rect") {
-  } else if (spec.kind == "L") {   // top-right corner cut away
+  if (outline.kind == "rect") {
+  } else if (outline.kind == "L") {   // top-right corner cut away
     if (!cut_fits(1, 1)) return {{}, "cut too large for an L"};
     clear_block(out.cells, cols, cols - w, 0, w, h);
-  } else if (spec.kind == "T") {   // both bottom corners cut away
+  } else if (outline.kind == "T") {   // both bottom corners cut away
     if (!cut_fits(2, 1)) return {{}, "cut too large for a T"};
     clear_block(out.cells, cols, 0, rows - h, w, h);
     clear_block(out.cells, cols, cols - w, rows - h, w, h);
-  } else if (spec.kind == "U") {   // a notch in the middle of the top edge
+  } else if (outline.kind == "U") {   // a notch in the middle of the top edge
     if (w < 1 || h < 1 || w > cols - 2 || h >= rows) return {{}, "cut too large for a U"};
     clear_block(out.cells, cols, (cols - w) / 2, 0, w, h);
-  } else if (spec.kind == "plus") {   // all four corners cut away
+  } else if (outline.kind == "plus") {   // all four corners cut away
     if (!cut_fits(2, 2)) return {{}, "cut too large for a plus"};
     clear_block(out.cells, cols, 0, 0, w, h);
     clear_block(out.cells, cols, cols - w, 0, w, h);
     clear_block(out.cells, cols, 0, rows - h, w, h);
     clear_block(out.cells, cols, cols - w, rows - h, w, h);
-  } else if (spec.kind == "ring") {   // a hole in the middle
+  } else if (outline.kind == "ring") {   // a hole in the middle
     if (w < 1 || h < 1 || w > cols - 2 || h > rows - 2) return {{}, "hole too large for a ring"};
     clear_block(out.cells, cols, (cols - w) / 2, (rows - h) / 2, w, h);
-  } else if (spec.kind == "holes") {
-    if (!punch_holes(out.cells, cols, rows, spec.holes, rng)) return {{}, "cannot punch that many holes"};
-  } else if (spec.kind == "mask") {
-    std::string rows_text = spec.mask;
+  } else if (outline.kind == "holes") {
+    if (!punch_holes(out.cells, cols, rows, outline.holes, rng)) return {{}, "cannot punch that many holes"};
+  } else if (outline.kind == "mask") {
+    std::string rows_text = outline.mask;
     std::replace(rows_text.begin(), rows_text.end(), '/', '\n');
     std::vector<std::string> lines;
     std::size_t start = 0;
@@ -125,7 +125,7 @@ ShapeResult make_shape(const ShapeSpec& spec, Prng& rng) {
       for (int c = 0; c < cols; ++c) out.cells[static_cast<std::size_t>(r * cols + c)] = lines[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] == '#';
     }
   } else {
-    return {{}, "unknown shape '" + spec.kind + "'"};
+    return {{}, "unknown shape '" + outline.kind + "'"};
   }
   if (!connected(out.cells, cols, rows)) return {{}, "the board falls apart in pieces"};
   return out;

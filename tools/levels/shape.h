@@ -11,7 +11,7 @@
 
 namespace zv::levels {
 
-struct ShapeSpec {
+struct BoardShape {
   std::string kind = "rect";   // rect L T U plus ring holes mask
   int cols = 4;
   int rows = 4;
@@ -21,13 +21,13 @@ struct ShapeSpec {
   std::string mask;            // for "mask": rows of '#' (cell) and '.' joined by '/'
 };
 
-// Row-major cell flags, or an error text for a spec that makes no board
+// Row-major cell flags, or an error text for an outline that makes no board
 // (cut larger than the rectangle, board in pieces, unknown kind).
 struct ShapeResult {
   std::vector<bool> cells;
   std::string error;
 };
-ShapeResult make_shape(const ShapeSpec& spec, Prng& rng);
+ShapeResult make_shape(const BoardShape& outline, Prng& rng);
 
 // True when the cells form one piece (four-neighbour connected).
 bool connected(const std::vector<bool>& cells, int cols, int rows);

@@ -131,35 +131,35 @@ TEST(Generator, RejectsBadParameters) {
   EXPECT_EQ(generate(*full.params, 1).error, "the board needs more cells than goal entries");
 }
 
-ShapeSpec spec(std::string kind, int cols, int rows, int w = 1, int h = 1, int holes = 0, std::string mask = "") {
-  return ShapeSpec{std::move(kind), cols, rows, w, h, holes, std::move(mask)};
+BoardShape shape_of(std::string kind, int cols, int rows, int w = 1, int h = 1, int holes = 0, std::string mask = "") {
+  return BoardShape{std::move(kind), cols, rows, w, h, holes, std::move(mask)};
 }
 
 TEST(Shapes, CutTheRectangleAsNamed) {
   struct Case {
-    ShapeSpec spec;
+    BoardShape shape;
     int cells;
   };
   const Case cases[] = {
-      {spec("rect", 4, 3), 12},
-      {spec("L", 4, 3, 1, 1), 11},
-      {spec("T", 5, 4, 2, 1), 16},
-      {spec("U", 5, 5, 1, 2), 23},
-      {spec("plus", 5, 5, 1, 1), 21},
-      {spec("ring", 6, 7, 2, 3), 36},
-      {spec("holes", 5, 5, 1, 1, 4), 21},
-      {spec("mask", 3, 2, 1, 1, 0, "##./.##"), 4},
+      {shape_of("rect", 4, 3), 12},
+      {shape_of("L", 4, 3, 1, 1), 11},
+      {shape_of("T", 5, 4, 2, 1), 16},
+      {shape_of("U", 5, 5, 1, 2), 23},
+      {shape_of("plus", 5, 5, 1, 1), 21},
+      {shape_of("ring", 6, 7, 2, 3), 36},
+      {shape_of("holes", 5, 5, 1, 1, 4), 21},
+      {shape_of("mask", 3, 2, 1, 1, 0, "##./.##"), 4},
   };
   Prng rng(5);
   for (const Case& c : cases) {
-    ShapeResult s = make_shape(c.spec, rng);
-    ASSERT_TRUE(s.error.empty()) << c.spec.kind << ": " << s.error;
-    EXPECT_EQ(std::count(s.cells.begin(), s.cells.end(), true), c.cells) << c.spec.kind;
-    EXPECT_TRUE(connected(s.cells, c.spec.cols, c.spec.rows)) << c.spec.kind;
+    ShapeResult s = make_shape(c.shape, rng);
+    ASSERT_TRUE(s.error.empty()) << c.shape.kind << ": " << s.error;
+    EXPECT_EQ(std::count(s.cells.begin(), s.cells.end(), true), c.cells) << c.shape.kind;
+    EXPECT_TRUE(connected(s.cells, c.shape.cols, c.shape.rows)) << c.shape.kind;
   }
-  EXPECT_EQ(make_shape(spec("mask", 3, 2, 1, 1, 0, "#.#/#.#"), rng).error, "the board falls apart in pieces");
-  EXPECT_EQ(make_shape(spec("ring", 3, 3, 2, 2), rng).error, "hole too large for a ring");
-  EXPECT_EQ(make_shape(spec("star", 3, 3), rng).error, "unknown shape 'star'");
+  EXPECT_EQ(make_shape(shape_of("mask", 3, 2, 1, 1, 0, "#.#/#.#"), rng).error, "the board falls apart in pieces");
+  EXPECT_EQ(make_shape(shape_of("ring", 3, 3, 2, 2), rng).error, "hole too large for a ring");
+  EXPECT_EQ(make_shape(shape_of("star", 3, 3), rng).error, "unknown shape 'star'");
 }
 
 }  // namespace
