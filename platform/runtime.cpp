@@ -23,10 +23,6 @@ void Object::set_timer(int timer, int frames) {
   timers_[timer] = frames >= 1 ? runtime_->frame() + frames : -1;
 }
 
-bool Object::timer_running(int timer) const {
-  return timer >= 0 && timer < kTimerCount && timers_[timer] >= 0;
-}
-
 void Object::set_sprite(const std::string& name) {
   sprite = name;
   image_index = 0;
@@ -99,7 +95,7 @@ void Runtime::start_screen(const std::string& name) {
   screen_ = name;
   int index = screen_index_of(name);
   if (index < 0) return;
-  // Copy: a creation handler may not change the layout, but be safe anyway.
+  // A copy: a creation handler may add screens, which moves the layouts.
   const std::vector<Placement> placements = screens_[index].objects;
   for (const Placement& p : placements) {
     if (!has_kind(p.kind)) continue;

@@ -103,7 +103,6 @@ class Object {
 
   // Frame timers: N >= 1 fires N frames from now; N < 1 stops the timer.
   void set_timer(int timer, int frames);
-  bool timer_running(int timer) const;
   // Sets the look: first frame, normal speed.
   void set_sprite(const std::string& name);
 
@@ -202,7 +201,6 @@ class Runtime {
   bool sound_playing(std::string_view name) const;
   void stop_sound(int number);
   IniFile& ini() { return ini_; }
-  FileStore& files() { return *services_.files; }
   const AssetSource& assets() const { return *services_.assets; }
   Device& device() { return *services_.device; }
   // Asynchronous requests: each returns its request id at once.
@@ -214,9 +212,6 @@ class Runtime {
 
   const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
   const std::vector<ScreenLayout>& screens() const { return screens_; }
-
-  // Called by `step`-style drivers after each frame to let the audio model advance.
-  const Services& services() const { return services_; }
 
  private:
   friend class Object;

@@ -5,8 +5,8 @@
 namespace zv {
 
 bool is_block_kind(std::string_view kind) {
-  for (const char* k : kBlockKinds)
-    if (kind == k) return true;
+  for (Colour c : kColours)
+    if (kind == colour_kind(c)) return true;
   return false;
 }
 

@@ -4,11 +4,11 @@
 // held on it, gliding 22 % of the remaining distance each frame.
 
 #include "game/game.h"
+#include "puzzle/level_file.h"
 
 namespace zv {
 
 inline constexpr const char* kMarkerKind = "object4";
-inline constexpr const char* kBlockKinds[] = {"blo_o", "ylo_o", "red_o", "prpl_o", "grn_o"};
 inline constexpr const char* kSolvedLook = "sprite29";
 
 bool is_block_kind(std::string_view kind);

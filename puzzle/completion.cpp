@@ -7,7 +7,7 @@ namespace zv {
 
 void finish_stg(Game& game) {
   Runtime& rt = game.runtime();
-  for (const char* kind : kBlockKinds) rt.each(kind, [](Object& b) { b.set_sprite(kSolvedLook); });
+  for (Colour c : kColours) rt.each(colour_kind(c), [](Object& b) { b.set_sprite(kSolvedLook); });
   if (!rt.sound_playing("win_m")) rt.play_sound("win_m");
   GameState& s = game.state();
   s.paus = 1;

@@ -3,26 +3,36 @@
 // cell on the board in its colour; goal_mini_o draws the goal pattern in
 // miniature in the free area below the board. Neither affects play.
 
+#include <vector>
+
 #include "game/game.h"
 
 namespace zv {
 
 struct Level;
 
+// Works out its looks once, when the level screen starts, and draws them
+// every frame.
 class GoalDisplay : public Behaviour {
  public:
   explicit GoalDisplay(Game& game) : game_(game) {}
+  void on_create(Object& self) override;
+  void on_draw(Object& self, Canvas& canvas) override;
 
  protected:
-  const Level* level(const Object& self) const;  // the level of the current screen
+  virtual void lay_out(const Level& level) = 0;
+  std::vector<SpriteCommand> looks_;
+
+ private:
   Game& game_;
 };
 
 class GoalMarks : public GoalDisplay {
  public:
   using GoalDisplay::GoalDisplay;
-  void on_create(Object& self) override;
-  void on_draw(Object& self, Canvas& canvas) override;
+
+ private:
+  void lay_out(const Level& level) override;
 };
 
 class GoalMiniature : public GoalDisplay {
@@ -32,8 +42,9 @@ class GoalMiniature : public GoalDisplay {
   static constexpr double kScale = 1.5;
   static constexpr double kCentreX = 325;
   static constexpr double kTop = 880;
-  void on_create(Object& self) override;
-  void on_draw(Object& self, Canvas& canvas) override;
+
+ private:
+  void lay_out(const Level& level) override;
 };
 
 }  // namespace zv

@@ -23,18 +23,10 @@ class Decoration : public Behaviour {
 }  // namespace
 
 void register_puzzle_kinds(Runtime& rt, Game& game) {
-  struct BlockKind {
-    const char* kind;
-    const char* look;
-  };
-  static constexpr BlockKind kBlocks[] = {{"blo_o", "block_blue_s"},
-                                          {"ylo_o", "block_yellow_s"},
-                                          {"red_o", "block_red_s"},
-                                          {"prpl_o", "block_purple_s"},
-                                          {"grn_o", "block_green_s"}};
-  for (const BlockKind& b : kBlocks) {
-    bool blue = std::string_view(b.kind) == "blo_o";
-    rt.add_kind({b.kind, b.look, 0, true, [&game, blue] { return std::make_unique<Block>(game, blue); }});
+  for (Colour c : kColours) {
+    const bool blue = c == Colour::Blue;  // the blue kind also sets the frame rate
+    rt.add_kind({std::string(colour_kind(c)), "block_" + std::string(colour_name(c)) + "_s", 0, true,
+                 [&game, blue] { return std::make_unique<Block>(game, blue); }});
   }
   rt.add_kind({kMarkerKind, "empty_s", 0, true, [] { return std::make_unique<Marker>(); }});
   rt.add_kind({"yloo_mini", "yloo_mini_s", -100, true, [] { return std::make_unique<Decoration>(); }});

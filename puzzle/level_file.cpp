@@ -310,6 +310,11 @@ std::string_view colour_kind(Colour c) {
   return kKinds[static_cast<std::size_t>(c)];
 }
 
+std::string_view colour_name(Colour c) {
+  static constexpr std::string_view kNames[] = {"blue", "yellow", "red", "purple", "green"};
+  return kNames[static_cast<std::size_t>(c)];
+}
+
 std::optional<Colour> colour_from_letter(char letter) {
   std::size_t i = kColourLetters.find(letter);
   if (letter == '\0' || i == std::string_view::npos) return std::nullopt;

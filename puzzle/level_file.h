@@ -15,9 +15,12 @@ namespace zv {
 // The five block colours, in the order the level table lists them.
 enum class Colour : std::uint8_t { Blue, Yellow, Red, Purple, Green };
 inline constexpr int kColourCount = 5;
+inline constexpr Colour kColours[kColourCount] = {Colour::Blue, Colour::Yellow, Colour::Red,
+                                                  Colour::Purple, Colour::Green};
 
 char colour_letter(Colour c);                         // 'B' 'Y' 'R' 'P' 'G'
 std::string_view colour_kind(Colour c);               // "blo_o" "ylo_o" "red_o" "prpl_o" "grn_o"
+std::string_view colour_name(Colour c);               // "blue" … "green", as the looks are named
 std::optional<Colour> colour_from_letter(char letter);
 
 // Letters of the board grid besides the colour letters.

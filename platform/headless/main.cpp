@@ -19,34 +19,6 @@
 #include "platform/headless/sim.h"
 #include "platform/headless/sim_options.h"
 
-namespace {
-
-int run_script(zv::Sim& sim, zv::CurlHttp* service, std::istream& in) {
-  std::string line;
-  int number = 0;
-  while (std::getline(in, line)) {
-    ++number;
-    std::string word = line;
-    if (!word.empty() && word.back() == '\r') word.pop_back();
-    word.erase(0, word.find_first_not_of(" \t"));
-    word.erase(word.find_last_not_of(" \t") + 1);
-    if (word == "sync") {
-      if (service) service->finish_all(sim.runtime());
-      continue;
-    }
-    std::string what;
-    if (!sim.run_line(line, std::cout, &what)) {
-      std::cout.flush();
-      std::cerr << "line " << number << ": " << what << "\n";
-      return 2;
-    }
-  }
-  std::cout.flush();
-  return 0;
-}
-
-}  // namespace
-
 int main(int argc, char** argv) {
   zv::SimCommandLine cl;
   std::string error;
@@ -72,11 +44,10 @@ int main(int argc, char** argv) {
   settings = zv::load_settings(zv::DirStore(cl.options.data_dir));
   if (cl.service_url) settings.service_url = *cl.service_url;
   if (cl.ca_file) settings.ca_file = *cl.ca_file;
-  zv::CurlHttp* service = nullptr;
   if (cl.service_url) {
     auto client = std::make_unique<zv::CurlHttp>(zv::CurlSettings{
         settings.ca_file, settings.connect_timeout_s, settings.transfer_timeout_s});
-    service = client.get();
+    cl.options.wait_for_replies = [service = client.get()](zv::Runtime& rt) { service->finish_all(rt); };
     cl.options.http = std::move(client);
   }
 
@@ -87,14 +58,14 @@ int main(int argc, char** argv) {
       std::cerr << "zorvanta-sim: " << sim.error() << "\n";
       status = 1;
     } else if (cl.script.empty()) {
-      status = run_script(sim, service, std::cin);
+      status = sim.run_script(std::cin, std::cout, std::cerr);
     } else {
       std::ifstream in(cl.script);
       if (!in) {
         std::cerr << "zorvanta-sim: cannot read " << cl.script << "\n";
         status = 1;
       } else {
-        status = run_script(sim, service, in);
+        status = sim.run_script(in, std::cout, std::cerr);
       }
     }
   }

@@ -34,14 +34,11 @@ void Sim::step(int frames) {
 }
 
 std::string Sim::state_json() {
-  ServiceState services;
-  services.playing = audio_->playing();
-  services.started = audio_->take_started();
-  services.stopped = audio_->take_stopped();
-  for (const auto& d : dialogs_.pending()) services.dialogs.push_back({d.id, d.kind, d.prompt});
-  for (auto& r : recorder_.take_sent())
-    services.requests.push_back({r.id, std::move(r.request.url), std::move(r.request.body)});
-  return state_line(*runtime_, game_->state(), services);
+  return state_line(*runtime_, game_->state(), take_recorded_state(*audio_, dialogs_, recorder_));
+}
+
+void Sim::sync() {
+  if (options_.wait_for_replies) options_.wait_for_replies(*runtime_);
 }
 
 void Sim::answer(const DialogAnswer& answer) {

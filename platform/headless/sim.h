@@ -4,6 +4,7 @@
 // it directly; main.cpp wraps it in the command-line driver.
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <memory>
 #include <optional>
@@ -27,6 +28,8 @@ struct SimOptions {
   // A real HTTP client (e.g. for --service); null: requests are recorded and
   // answered by `reply` lines.
   std::unique_ptr<HttpClient> http;
+  // With a real client: waits for its replies (the script's `sync`).
+  std::function<void(Runtime&)> wait_for_replies;
 };
 
 class Sim : public ScriptTarget {
@@ -48,6 +51,7 @@ class Sim : public ScriptTarget {
   std::string state_json() override;
   // A script's answer also closes the recorded dialog.
   void answer(const DialogAnswer& answer) override;
+  void sync() override;
 
   Runtime& runtime() override { return *runtime_; }
   Game& game() { return *game_; }

@@ -1,5 +1,7 @@
 #include "platform/headless/state_json.h"
 
+#include "platform/headless/headless_services.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -106,6 +108,18 @@ std::string state_line(const Runtime& runtime, const GameState& state, const Ser
   for (const auto& r : services.requests) requests.push_back({{"id", r.id}, {"url", r.url}, {"body", r.body}});
   j["requests"] = requests;
   return j.dump();
+}
+
+ServiceState take_recorded_state(HeadlessAudio& audio, const RecordingDialogs& dialogs,
+                                 RecordingHttp& http) {
+  ServiceState services;
+  services.playing = audio.playing();
+  services.started = audio.take_started();
+  services.stopped = audio.take_stopped();
+  for (const auto& d : dialogs.pending()) services.dialogs.push_back({d.id, d.kind, d.prompt});
+  for (auto& r : http.take_sent())
+    services.requests.push_back({r.id, std::move(r.request.url), std::move(r.request.body)});
+  return services;
 }
 
 }  // namespace zv

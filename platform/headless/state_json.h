@@ -36,6 +36,15 @@ struct ServiceState {
   std::vector<Request> requests;  // sent since the last `state`
 };
 
+class HeadlessAudio;
+class RecordingDialogs;
+class RecordingHttp;
+
+// What the recording services of the headless backend saw; takes the
+// started, stopped and sent journals, so the next line starts afresh.
+ServiceState take_recorded_state(HeadlessAudio& audio, const RecordingDialogs& dialogs,
+                                 RecordingHttp& http);
+
 // The whole `state` line, without its newline.
 std::string state_line(const Runtime& runtime, const GameState& state, const ServiceState& services);
 

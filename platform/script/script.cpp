@@ -127,6 +127,14 @@ bool ScriptRunner::run_line(const std::string& raw, std::ostream& out, std::stri
     target_.pointer({cmd == "down" ? PointerPhase::Down : PointerPhase::Move, x, y});
     return true;
   }
+  if (cmd == "sync") {
+    if (!words_of(rest, 1, nullptr).empty()) {
+      *what = "sync takes no arguments";
+      return false;
+    }
+    target_.sync();
+    return true;
+  }
   if (cmd == "up") {
     if (!words_of(rest, 1, nullptr).empty()) {
       *what = "up takes no arguments";

@@ -51,14 +51,8 @@ class ScriptedGame : public zv::ScriptTarget {
     runtime().post_dialog_answer(answer);
   }
   std::string state_json() override {
-    zv::ServiceState services;
-    services.playing = audio_->playing();
-    services.started = audio_->take_started();
-    services.stopped = audio_->take_stopped();
-    for (const auto& d : dialogs_.pending()) services.dialogs.push_back({d.id, d.kind, d.prompt});
-    for (auto& r : http_.take_sent())
-      services.requests.push_back({r.id, std::move(r.request.url), std::move(r.request.body)});
-    return zv::state_line(game_->runtime(), game_->game().state(), services);
+    return zv::state_line(game_->runtime(), game_->game().state(),
+                          zv::take_recorded_state(*audio_, dialogs_, http_));
   }
   void draw() const { game_->draw(); }
 

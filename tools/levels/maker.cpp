@@ -6,11 +6,6 @@ namespace zv::levels {
 
 namespace {
 
-const char* colour_word(Colour c) {
-  static const char* kWords[] = {"blue", "yellow", "red", "purple", "green"};
-  return kWords[static_cast<int>(c)];
-}
-
 std::string shape_words(const std::string& params, int cells, int cols, int rows) {
   ParamsParse p = parse_params(params);
   const std::string kind = p.params ? p.params->shape.kind : "rect";
@@ -35,7 +30,7 @@ std::string describe_level(const LevelFile& file) {
     entries += counts[k];
     if (counts[k] == 0) continue;
     if (!colours.empty()) colours += ", ";
-    colours += std::to_string(counts[k]) + " " + colour_word(static_cast<Colour>(k));
+    colours += std::to_string(counts[k]) + " " + std::string(colour_name(static_cast<Colour>(k)));
   }
   const int cells = static_cast<int>(level_blocks(file).size()) + 1;
   return "Level " + std::to_string(file.number) + ": " + std::to_string(entries) + " goal entries (" + colours +
