@@ -28,6 +28,8 @@ struct SpriteCommand {
   double xscale = 1, yscale = 1;
   double angle = 0;  // degrees, counter-clockwise
   double alpha = 1;  // 0..1; above 1 draws opaque
+
+  bool operator==(const SpriteCommand&) const = default;
 };
 
 // Text hangs from its y: the top edge of the text is at y.
@@ -37,8 +39,12 @@ struct TextCommand {
   std::string font;
   HAlign halign = HAlign::Left;
   std::uint32_t color = kBlack;
+
+  bool operator==(const TextCommand&) const = default;
 };
 
+// Two lists compare equal when they draw the same picture, so a backend can
+// skip presenting a frame that repeats the last one.
 using DrawCommand = std::variant<SpriteCommand, TextCommand>;
 using DrawList = std::vector<DrawCommand>;
 
