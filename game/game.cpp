@@ -1,6 +1,7 @@
 #include "game/game.h"
 
 #include "game/layouts.h"
+#include "puzzle/level_actions.h"
 #include "puzzle/levels.h"
 
 namespace zv {
@@ -33,6 +34,8 @@ bool Game::load(std::string* error) {
   register_effect_kinds(runtime_, *this);
   register_screen_kinds(runtime_, *this);
   register_leaderboard_kinds(runtime_, *this);
+  register_record_kinds(runtime_, *this);
+  install_keyboard(runtime_, *this);
 
   // Screen order: goto_room, then level N at index N, then every other screen.
   std::vector<ScreenLayout> order;
@@ -68,5 +71,13 @@ bool Game::load(std::string* error) {
 }
 
 void Game::start() { runtime_.start("goto_room"); }
+
+void Game::set_muted(bool muted) {
+  records_.muted = muted;
+  runtime_.audio().set_muted(muted);
+  write_records(runtime_, records_);
+}
+
+void Game::pause_by_itself() { pause_level(*this); }
 
 }  // namespace zv

@@ -27,6 +27,8 @@ class StartUp : public Behaviour {
   void on_timer(Object& self, int timer) override {
     if (timer == 0) {
       load_progress(self.runtime(), game_.state());
+      load_records(self.runtime(), game_.records());
+      self.runtime().audio().set_muted(game_.records().muted);
       self.set_timer(1, 60);
       self.runtime().device().keep_screen_awake();
     } else if (timer == 1) {
@@ -41,6 +43,7 @@ class StartUp : public Behaviour {
 // Asks before wiping the progress; only the answer to its latest question counts.
 class ResetControl : public Behaviour {
  public:
+  explicit ResetControl(Game& game) : game_(game) {}
   void on_pointer_released(Object& self) override {
     self.runtime().play_sound("botton");
     question_ = self.runtime().ask_yes_no("Are you sure you want to Reset?");
@@ -50,6 +53,7 @@ class ResetControl : public Behaviour {
     if (question_ == 0 || answer.id != question_ || !answer.accepted) return;
     Runtime& rt = self.runtime();
     delete_progress(rt);
+    clear_records(rt, game_.records());
     rt.goto_screen("goto_room");
     rt.audio().stop_all();
   }
@@ -57,6 +61,7 @@ class ResetControl : public Behaviour {
   void describe(FieldSink& out) const override { out.number("question", question_); }
 
  private:
+  Game& game_;
   int question_ = 0;
 };
 
@@ -64,7 +69,8 @@ class ResetControl : public Behaviour {
 
 void register_startup_kinds(Runtime& runtime, Game& game) {
   runtime.add_kind({"goto_obj", "", 0, true, [&game] { return std::make_unique<StartUp>(game); }});
-  runtime.add_kind({"reset_o", "reset_s", 0, true, [] { return std::make_unique<ResetControl>(); }});
+  runtime.add_kind({"reset_o", "reset_s", 0, true, [&game] { return std::make_unique<ResetControl>(game); }});
+  game.mark_control("reset_o");
 }
 
 }  // namespace zv

@@ -2,6 +2,7 @@
 
 #include "game/progress.h"
 #include "puzzle/blocks.h"
+#include "puzzle/level_actions.h"
 
 namespace zv {
 
@@ -28,7 +29,10 @@ bool LevelController::goal_met(const Runtime& rt) const {
 
 void LevelController::on_timer(Object& self, int timer) {
   if (timer == kGoalCheck) {
-    if (goal_met(self.runtime())) finish_stg(game_);
+    if (goal_met(self.runtime())) {
+      if (game_.state().paus == 0) note_level_end(game_, true);
+      finish_stg(game_);
+    }
     return;
   }
   if (timer != kCompletion) return;

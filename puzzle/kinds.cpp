@@ -4,16 +4,12 @@
 #include "puzzle/blocks.h"
 #include "puzzle/completion.h"
 #include "puzzle/goal_display.h"
+#include "puzzle/level_controls.h"
 #include "puzzle/level_screen.h"
 
 namespace zv {
 
 namespace {
-
-class Marker : public Behaviour {
- public:
-  void on_create(Object& self) override { self.alpha = 0.2; }
-};
 
 class Decoration : public Behaviour {
  public:
@@ -41,6 +37,9 @@ void register_puzzle_kinds(Runtime& rt, Game& game) {
   rt.add_kind({"giveup_o", "giveup_s", 0, true, [&game] { return std::make_unique<GiveUpControl>(game); }});
   rt.add_kind({"goal_marks_o", "", -10, true, [&game] { return std::make_unique<GoalMarks>(game); }});
   rt.add_kind({"goal_mini_o", "", -10, true, [&game] { return std::make_unique<GoalMiniature>(game); }});
+  game.mark_control("objectSkipLevel");
+  game.mark_control("giveup_o");
+  register_level_control_kinds(rt, game);
 }
 
 }  // namespace zv

@@ -11,12 +11,16 @@
 namespace zv {
 
 void register_screen_kinds(Runtime& rt, Game& game) {
-  for (const LevelButtonRow& row : level_button_table())
+  for (const LevelButtonRow& row : level_button_table()) {
     rt.add_kind(
         {row.kind, kLevelButtonLook, 0, true, [&game, &row] { return make_level_button(game, row); }});
-  for (const GroupButtonRow& row : group_button_table())
+    game.mark_control(row.kind);
+  }
+  for (const GroupButtonRow& row : group_button_table()) {
     rt.add_kind(
         {row.kind, kGroupButtonLook, 0, true, [&game, &row] { return make_group_button(game, row); }});
+    game.mark_control(row.kind);
+  }
 
   rt.add_kind(
       {"bg_you_win_o", "win_bg_s", kResultDepth, true, [&game] { return make_won_backdrop(game); }});
@@ -29,8 +33,10 @@ void register_screen_kinds(Runtime& rt, Game& game) {
     rt.add_kind({row.kind, kLabelLook, 0, true, [&game, &row] { return make_time_label(game, row); }});
   for (const CaptionRow& row : caption_table())
     rt.add_kind({row.kind, "", 0, true, [&row] { return make_caption(row); }});
-  for (const ControlRow& row : control_table())
+  for (const ControlRow& row : control_table()) {
     rt.add_kind({row.kind, row.look, 0, true, [&game, &row] { return make_control(game, row); }});
+    game.mark_control(row.kind);
+  }
 }
 
 }  // namespace zv

@@ -21,6 +21,8 @@ class HeadlessAudio : public Audio {
   void stop(int sound) override;
   void stop_all() override;
   void advance(double seconds) override;
+  void set_muted(bool muted) override { muted_ = muted; }
+  bool muted() const { return muted_; }
 
   std::vector<std::string> playing() const;  // names, in sound-list order
   // Names started / stopped since the last call, in order.
@@ -36,6 +38,7 @@ class HeadlessAudio : public Audio {
   std::vector<SoundInfo> sounds_;
   std::vector<Voice> voices_;
   std::vector<std::string> started_, stopped_;
+  bool muted_ = false;
 };
 
 class RecordingHttp : public HttpClient {

@@ -29,6 +29,9 @@ class SdlAudio : public Audio {
 
   // Holds and resumes every channel (while the window is minimised).
   void pause(bool paused);
+  // Volume 0 on every channel while muted; the sounds go on playing silently.
+  void set_muted(bool muted) override;
+  bool muted() const { return muted_; }
 
   // For the test mode's `state` line.
   std::vector<std::string> playing() const;
@@ -41,6 +44,7 @@ class SdlAudio : public Audio {
   std::vector<Mix_Chunk*> chunks_;
   std::vector<int> owner_;  // the sound each channel last started, -1 for none
   std::vector<std::string> started_, stopped_;
+  bool muted_ = false;
 };
 
 }  // namespace zv::sdl
