@@ -17,6 +17,11 @@ void finish_stg(Game& game) {
     if (o->alive() && o->as<LevelController>()) o->set_timer(LevelController::kCompletion, 15);
 }
 
+void start_goal_check(Game& game) {
+  for (const auto& o : game.runtime().objects())
+    if (o->alive() && o->as<LevelController>()) o->set_timer(LevelController::kGoalCheck, 20);
+}
+
 bool LevelController::goal_met(const Runtime& rt) const {
   for (const GoalEntry& entry : level_.goal) {
     bool covered = false;

@@ -12,6 +12,10 @@ namespace zv {
 // every controller's 15-frame completion wait.
 void finish_stg(Game& game);
 
+// Starts every controller's 20-frame wait before the goal test, as a
+// pointer release does; slides made by key come here.
+void start_goal_check(Game& game);
+
 class LevelController : public Behaviour {
  public:
   LevelController(Game& game, const Level& level) : game_(game), level_(level) {}

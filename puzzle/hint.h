@@ -15,7 +15,7 @@
 namespace zv {
 
 // About 20 ms on the desktop for the busiest level (bench/hint_bench.cpp).
-inline constexpr std::uint64_t kHintExpansions = 40'000;
+inline constexpr std::uint64_t kHintExpansions = 24'000;
 
 struct HintAnswer {
   Move first;

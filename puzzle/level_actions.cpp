@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "puzzle/blocks.h"
+#include "puzzle/completion.h"
 #include "puzzle/hint.h"
 #include "puzzle/levels.h"
 
@@ -71,6 +72,7 @@ bool slide_toward(Game& game, Move move) {
   Object* o = block_at(rt, marker->x - s.dx, marker->y - s.dy, &block);
   if (!o || !block->at_rest(*o)) return false;
   block->slide(*o, s.dx, s.dy, true);
+  start_goal_check(game);
   return true;
 }
 
@@ -90,6 +92,7 @@ bool undo_slide(Game& game) {
       return false;
     visit.slides.pop_back();
     b->slide(*o, -last.dx, -last.dy, false);
+    start_goal_check(game);
     return true;
   }
   return false;
@@ -107,6 +110,7 @@ bool restart_level(Game& game) {
   visit.moves = 0;
   visit.slides.clear();
   forget_hint(rt);
+  start_goal_check(game);
   return true;
 }
 
