@@ -3,6 +3,7 @@
 // (group_stars_o), the statistics screen (stats_text_o), and the sound
 // switch of the menu (mute_o). Texts use font1 and leave the label style
 // (white, label font, centred) in force, as every menu text does.
+#include <algorithm>
 #include <string>
 
 #include "game/game.h"
@@ -76,7 +77,8 @@ class StatsText : public Behaviour {
     use_label_style(canvas, rt);
     canvas.draw_text(self.x, self.y, "Statistics");
     const std::string lines[] = {
-        "Levels Solved " + std::to_string(r.solved_count()) + "/" + std::to_string(kRecordLevels),
+        // The progress says how many are solved, also those solved before records were kept.
+        "Levels Solved " + std::to_string(solved()) + "/" + std::to_string(kRecordLevels),
         "Stars " + std::to_string(r.total_stars()) + "/" + std::to_string(kRecordLevels * kMaxStars),
         "Total Moves " + std::to_string(static_cast<long long>(r.total_moves)),
         "Hints Used " + std::to_string(static_cast<long long>(r.total_hints)),
@@ -91,6 +93,11 @@ class StatsText : public Behaviour {
   }
 
  private:
+  int solved() const {
+    const double save = game_.state().save;
+    const int by_progress = save >= 1 && save <= kRecordLevels + 1 ? static_cast<int>(save) - 1 : 0;
+    return std::max(by_progress, game_.records().solved_count());
+  }
   Game& game_;
 };
 
