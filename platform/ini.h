@@ -4,10 +4,13 @@
 // exactly: texts are written quoted with backslash escapes, numbers in their
 // shortest exact form. The reader also takes the plain form people write
 // (`1=12`, `3=Ann Lee`, with or without quotes). Closing writes the file
-// atomically through FileStore; a failed write is silent.
+// atomically through FileStore; a failed write is silent. A file that is
+// there but cannot be read (or is too large) is never written over for the
+// rest of the run: it reads as empty and its writes are dropped.
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -42,6 +45,7 @@ class IniFile {
   FileStore* files_;
   std::string name_;
   IniData data_;
+  std::set<std::string> kept_;  // files found unreadable this run
   bool open_ = false;
   bool dirty_ = false;
 };
