@@ -123,16 +123,18 @@ std::optional<double> parse_number(std::string_view text) {
 
 bool IniFile::exists(const std::string& name) const { return files_ && files_->exists(name); }
 
-void IniFile::open(const std::string& name) {
+bool IniFile::open(const std::string& name) {
   name_ = name;
   open_ = true;
   dirty_ = false;
   data_.clear();
-  if (!files_) return;
-  if (auto text = files_->read(name))
+  if (!files_) return false;
+  if (auto text = files_->read(name)) {
     data_ = parse_ini(*text);
-  else if (files_->exists(name))
-    kept_.insert(name);  // there but unreadable or too large: not ours to replace
+    return true;
+  }
+  if (files_->exists(name)) kept_.insert(name);  // there but unreadable or too large: not ours to replace
+  return false;
 }
 
 double IniFile::read_number(const std::string& section, const std::string& key,

@@ -31,7 +31,9 @@ class IniFile {
   explicit IniFile(FileStore* files) : files_(files) {}
 
   bool exists(const std::string& name) const;
-  void open(const std::string& name);
+  // False when the file's content could not be taken (missing, unreadable
+  // or too large); writes then start from nothing.
+  bool open(const std::string& name);
   double read_number(const std::string& section, const std::string& key, double fallback) const;
   std::string read_text(const std::string& section, const std::string& key,
                         const std::string& fallback) const;

@@ -28,8 +28,10 @@ std::size_t append_body(char* data, std::size_t size, std::size_t count, void* i
   return n;
 }
 
+// Whole milliseconds, at least 1, and never past what a long holds.
 long milliseconds(double seconds) {
-  return std::max(1L, static_cast<long>(std::llround(seconds * 1000)));
+  if (!(seconds > 0)) return 1;
+  return std::max(1L, static_cast<long>(std::llround(std::min(seconds, 1e6) * 1000)));
 }
 
 void release(CURLM* multi, CURL* easy, curl_slist* headers) {
