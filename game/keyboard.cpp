@@ -112,7 +112,7 @@ void on_key(Game& game, const KeyEvent& e) {
   const bool ctrl = rt.key_held(Key::Ctrl);
   if (e.key == Key::Ctrl || e.key == Key::Shift) return;
   const bool on_level = game.levels().level(rt.screen_index()) != nullptr;
-  if (on_level && game.state().paus != 0) return;  // completing: nothing acts
+  if (on_level && (game.state().paus != 0 || game.state().level_ended)) return;  // completing: nothing acts
   if (e.key == Key::M && !ctrl) {
     game.set_muted(!game.records().muted);
     return;

@@ -6,7 +6,14 @@
 
 namespace zv {
 
+bool end_level(GameState& state) {
+  if (state.level_ended) return false;
+  state.level_ended = true;
+  return true;
+}
+
 void finish_stg(Game& game) {
+  if (!end_level(game.state())) return;
   Runtime& rt = game.runtime();
   for (Colour c : kColours) rt.each(colour_kind(c), [](Object& b) { b.set_sprite(kSolvedLook); });
   if (!rt.sound_playing("win_m")) rt.play_sound("win_m");
@@ -35,7 +42,7 @@ bool LevelController::goal_met(const Runtime& rt) const {
 void LevelController::on_timer(Object& self, int timer) {
   if (timer == kGoalCheck) {
     if (goal_met(self.runtime())) {
-      if (game_.state().paus == 0) note_level_end(game_, true);
+      if (!game_.state().level_ended) note_level_end(game_, true);
       finish_stg(game_);
     }
     return;

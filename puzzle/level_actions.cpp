@@ -57,7 +57,8 @@ void forget_hint(Runtime& rt) {
 }  // namespace
 
 bool level_in_play(const Game& game) {
-  return current_level(game) != nullptr && game.state().paus == 0;
+  const GameState& s = game.state();
+  return current_level(game) != nullptr && s.paus == 0 && !s.level_ended;
 }
 
 bool level_paused(const Game& game) { return game.runtime().hold_requested(); }

@@ -253,6 +253,22 @@ TEST(LevelControls, NothingNewActsWhileTheLevelCompletes) {
   EXPECT_TRUE(instances_of(after, "focus_o").empty());
 }
 
+// The goal test runs before the keys of its frame: a key in that very frame
+// finds the level ended and the solve's moves and stars stand.
+TEST(LevelControls, AKeyInTheFrameOfTheWinningGoalTestComesTooLate) {
+  for (const char* key : {"U", "R", "H", "P", "Right"}) {
+    Level1 l;
+    l.keys("Left Down Left Left");
+    l.h.run(std::string("step 4\nkey ") + key + "\nstep 1");
+    ASSERT_EQ(l.state().paus, 1) << key;
+    EXPECT_EQ(l.state().visit.moves, 4) << key;
+    EXPECT_EQ(l.state().visit.stars, 3) << key;
+    EXPECT_FALSE(l.h.rt().hold_requested()) << key;
+    l.h.step(20);
+    EXPECT_EQ(l.h.state()["screen"], "win_room") << key;
+  }
+}
+
 TEST(LevelControls, TheControlsAtTheFootActOnRelease) {
   Level1 l;
   l.keys("Left Down");
