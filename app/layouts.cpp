@@ -1,4 +1,4 @@
-#include "game/layouts.h"
+#include "app/layouts.h"
 
 #include <sstream>
 

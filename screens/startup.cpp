@@ -1,5 +1,6 @@
 // The start-up object goto_obj and the reset control reset_o.
-#include "game/game.h"
+#include "screens/startup.h"
+
 #include "game/progress.h"
 
 namespace zv {
@@ -30,7 +31,7 @@ class StartUp : public Behaviour {
       self.set_timer(1, 60);
       self.runtime().device().keep_screen_awake();
     } else if (timer == 1) {
-      self.runtime().goto_screen("menu_room");
+      self.runtime().goto_screen(kMenuScreen);
     }
   }
 
@@ -50,7 +51,7 @@ class ResetControl : public Behaviour {
     if (question_ == 0 || answer.id != question_ || !answer.accepted) return;
     Runtime& rt = self.runtime();
     delete_progress(rt);
-    rt.goto_screen("goto_room");
+    rt.goto_screen(kStartScreen);
     rt.audio().stop_all();
   }
 
@@ -62,9 +63,7 @@ class ResetControl : public Behaviour {
 
 }  // namespace
 
-void register_startup_kinds(Runtime& runtime, Game& game) {
-  runtime.add_kind({"goto_obj", "", 0, true, [&game] { return std::make_unique<StartUp>(game); }});
-  runtime.add_kind({"reset_o", "reset_s", 0, true, [] { return std::make_unique<ResetControl>(); }});
-}
+std::unique_ptr<Behaviour> make_start_up(Game& game) { return std::make_unique<StartUp>(game); }
+std::unique_ptr<Behaviour> make_reset_control() { return std::make_unique<ResetControl>(); }
 
 }  // namespace zv

@@ -21,7 +21,7 @@ Sim::Sim(SimOptions options)
   services.dialogs = &dialogs_;
   services.device = &device_;
   runtime_ = std::make_unique<Runtime>(services, std::move(*catalogue));
-  game_ = std::make_unique<Game>(*runtime_, options_.settings);
+  game_ = std::make_unique<App>(*runtime_, options_.settings);
   if (!game_->load(&error_)) return;
   game_->start();
   ok_ = true;

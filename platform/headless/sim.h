@@ -11,7 +11,7 @@
 #include <ostream>
 #include <string>
 
-#include "game/game.h"
+#include "app/app.h"
 #include "platform/dir_store.h"
 #include "platform/headless/headless_services.h"
 #include "platform/runtime.h"
@@ -54,7 +54,7 @@ class Sim : public ScriptTarget {
   void sync() override;
 
   Runtime& runtime() override { return *runtime_; }
-  Game& game() { return *game_; }
+  Game& game() { return game_->game(); }
   HeadlessAudio& audio() { return *audio_; }
   RecordingDialogs& dialogs() { return dialogs_; }
   HeadlessDevice& device() { return device_; }
@@ -69,7 +69,7 @@ class Sim : public ScriptTarget {
   RecordingDialogs dialogs_;
   HeadlessDevice device_;
   std::unique_ptr<Runtime> runtime_;
-  std::unique_ptr<Game> game_;
+  std::unique_ptr<App> game_;
   bool ok_ = false;
   std::string error_;
   ScriptRunner script_{*this};

@@ -71,7 +71,7 @@ Desktop::Desktop(DesktopOptions options)
   services.dialogs = dialogs_.get();
   services.device = device_.get();
   runtime_ = std::make_unique<Runtime>(services, catalogue_);
-  game_ = std::make_unique<Game>(*runtime_, options_.settings);
+  game_ = std::make_unique<App>(*runtime_, options_.settings);
   if (!game_->load(&error_)) return;
   game_->start();
   ok_ = true;

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/game.h"
+#include "app/app.h"
 #include "platform/dir_store.h"
 #include "platform/runtime.h"
 #include "platform/sdl/desktop_services.h"
@@ -75,7 +75,7 @@ class Desktop {
   std::uint32_t window_id() const { return SDL_GetWindowID(window_); }
 
   Runtime& runtime() { return *runtime_; }
-  Game& game() { return *game_; }
+  Game& game() { return game_->game(); }
   DialogOverlay& dialogs() { return *dialogs_; }
   SdlAudio& audio() { return *audio_; }
 
@@ -101,7 +101,7 @@ class Desktop {
   std::unique_ptr<DialogOverlay> dialogs_;
   std::unique_ptr<DesktopDevice> device_;
   std::unique_ptr<Runtime> runtime_;
-  std::unique_ptr<Game> game_;
+  std::unique_ptr<App> game_;
   ScreenMapping mapping_;
   PointerInput pointer_;
   PointerOwner owner_ = PointerOwner::None;

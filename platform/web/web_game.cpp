@@ -8,7 +8,7 @@ WebGame::WebGame(Services services, GameSettings settings) : assets_(kWebAssetDi
   services.assets = &assets_;
   runtime_ = std::make_unique<Runtime>(services, std::move(*catalogue));
   renderer_ = std::make_unique<Renderer>(runtime_->catalogue());
-  game_ = std::make_unique<Game>(*runtime_, std::move(settings));
+  game_ = std::make_unique<App>(*runtime_, std::move(settings));
   if (!game_->load(&error_)) return;
   game_->start();
   ok_ = true;

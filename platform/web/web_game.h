@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "game/game.h"
+#include "app/app.h"
 #include "platform/dir_store.h"
 #include "platform/runtime.h"
 #include "platform/web/frame_clock.h"
@@ -37,12 +37,12 @@ class WebGame {
   void draw() const;
 
   Runtime& runtime() { return *runtime_; }
-  Game& game() { return *game_; }
+  Game& game() { return game_->game(); }
 
  private:
   DirAssets assets_;
   std::unique_ptr<Runtime> runtime_;
-  std::unique_ptr<Game> game_;
+  std::unique_ptr<App> game_;
   std::unique_ptr<Renderer> renderer_;
   WebFrameClock clock_;
   bool ok_ = false;
