@@ -1,4 +1,4 @@
-#include "platform/headless/headless_services.h"
+#include "driver/headless_services.h"
 
 #include <algorithm>
 #include <chrono>
@@ -10,7 +10,6 @@ namespace zv {
 void HeadlessAudio::play(int sound, bool loop) {
   if (sound < 0 || sound >= static_cast<int>(sounds_.size())) return;
   voices_.push_back({sound, loop, sounds_[sound].seconds});
-  started_.push_back(sounds_[sound].name);
 }
 
 bool HeadlessAudio::is_playing(int sound) const {
@@ -22,7 +21,6 @@ void HeadlessAudio::stop(int sound) {
   voices_.erase(std::remove_if(voices_.begin(), voices_.end(),
                                [&](const Voice& v) { return v.sound == sound; }),
                 voices_.end());
-  stopped_.push_back(sounds_[sound].name);
 }
 
 void HeadlessAudio::stop_all() {
@@ -40,15 +38,35 @@ void HeadlessAudio::advance(double seconds) {
                 voices_.end());
 }
 
-std::vector<std::string> HeadlessAudio::playing() const {
+RecordingAudio::RecordingAudio(const std::vector<SoundInfo>& sounds, Audio& audio) : audio_(audio) {
+  for (const SoundInfo& s : sounds) names_.push_back(s.name);
+}
+
+void RecordingAudio::play(int sound, bool loop) {
+  if (sound < 0 || sound >= static_cast<int>(names_.size())) return;
+  started_.push_back(names_[sound]);
+  audio_.play(sound, loop);
+}
+
+void RecordingAudio::stop(int sound) {
+  if (sound < 0 || sound >= static_cast<int>(names_.size()) || !audio_.is_playing(sound)) return;
+  audio_.stop(sound);
+  stopped_.push_back(names_[sound]);
+}
+
+void RecordingAudio::stop_all() {
+  for (int i = 0; i < static_cast<int>(names_.size()); ++i) stop(i);
+}
+
+std::vector<std::string> RecordingAudio::playing() const {
   std::vector<std::string> out;
-  for (int i = 0; i < static_cast<int>(sounds_.size()); ++i)
-    if (is_playing(i)) out.push_back(sounds_[i].name);
+  for (int i = 0; i < static_cast<int>(names_.size()); ++i)
+    if (audio_.is_playing(i)) out.push_back(names_[i]);
   return out;
 }
 
-std::vector<std::string> HeadlessAudio::take_started() { return std::exchange(started_, {}); }
-std::vector<std::string> HeadlessAudio::take_stopped() { return std::exchange(stopped_, {}); }
+std::vector<std::string> RecordingAudio::take_started() { return std::exchange(started_, {}); }
+std::vector<std::string> RecordingAudio::take_stopped() { return std::exchange(stopped_, {}); }
 
 std::vector<RecordingHttp::Sent> RecordingHttp::take_sent() { return std::exchange(sent_, {}); }
 

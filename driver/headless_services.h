@@ -1,7 +1,8 @@
 #pragma once
-// The headless backend's services: audio that models each sound's real
-// length in frames, HTTP and dialogs that only record what was asked (the
-// driver script answers), and a device with an optional id and a fixed seed.
+// The driver's services: audio that models each sound's real length in
+// frames, recording wrappers for audio and HTTP that note what the game asked
+// and hand it on, dialogs that only record what was asked (the driver script
+// answers), and a device with an optional id and a fixed seed.
 
 #include <cstdint>
 #include <optional>
@@ -13,6 +14,7 @@
 
 namespace zv {
 
+// Plays nothing, but a sound lasts as long as its file would.
 class HeadlessAudio : public Audio {
  public:
   explicit HeadlessAudio(std::vector<SoundInfo> sounds) : sounds_(std::move(sounds)) {}
@@ -22,11 +24,6 @@ class HeadlessAudio : public Audio {
   void stop_all() override;
   void advance(double seconds) override;
 
-  std::vector<std::string> playing() const;  // names, in sound-list order
-  // Names started / stopped since the last call, in order.
-  std::vector<std::string> take_started();
-  std::vector<std::string> take_stopped();
-
  private:
   struct Voice {
     int sound;
@@ -35,6 +32,27 @@ class HeadlessAudio : public Audio {
   };
   std::vector<SoundInfo> sounds_;
   std::vector<Voice> voices_;
+};
+
+// Notes the sounds started and stopped, by name, and hands every call on to
+// the audio behind it (the headless model or a real mixer).
+class RecordingAudio : public Audio {
+ public:
+  RecordingAudio(const std::vector<SoundInfo>& sounds, Audio& audio);
+  void play(int sound, bool loop) override;
+  bool is_playing(int sound) const override { return audio_.is_playing(sound); }
+  void stop(int sound) override;
+  void stop_all() override;
+  void advance(double seconds) override { audio_.advance(seconds); }
+
+  std::vector<std::string> playing() const;  // names, in sound-list order
+  // Names started / stopped since the last call, in order.
+  std::vector<std::string> take_started();
+  std::vector<std::string> take_stopped();
+
+ private:
+  Audio& audio_;
+  std::vector<std::string> names_;
   std::vector<std::string> started_, stopped_;
 };
 
@@ -73,6 +91,7 @@ class RecordingDialogs : public DialogHost {
     pending_.push_back({id, kind, prompt, default_text});
   }
   const std::vector<Pending>& pending() const { return pending_; }
+  bool showing() const override { return !pending_.empty(); }
   void answered(int id);
 
  private:

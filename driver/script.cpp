@@ -1,4 +1,4 @@
-#include "platform/script/script.h"
+#include "driver/script.h"
 
 #include <nlohmann/json.hpp>
 #include <vector>

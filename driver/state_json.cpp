@@ -1,6 +1,6 @@
-#include "platform/headless/state_json.h"
+#include "driver/state_json.h"
 
-#include "platform/headless/headless_services.h"
+#include "driver/headless_services.h"
 
 #include <cmath>
 #include <cstdio>
@@ -110,7 +110,7 @@ std::string state_line(const Runtime& runtime, const GameState& state, const Ser
   return j.dump();
 }
 
-ServiceState take_recorded_state(HeadlessAudio& audio, const RecordingDialogs& dialogs,
+ServiceState take_recorded_state(RecordingAudio& audio, const RecordingDialogs& dialogs,
                                  RecordingHttp& http) {
   ServiceState services;
   services.playing = audio.playing();

@@ -36,13 +36,13 @@ struct ServiceState {
   std::vector<Request> requests;  // sent since the last `state`
 };
 
-class HeadlessAudio;
+class RecordingAudio;
 class RecordingDialogs;
 class RecordingHttp;
 
 // What the recording services of the headless backend saw; takes the
 // started, stopped and sent journals, so the next line starts afresh.
-ServiceState take_recorded_state(HeadlessAudio& audio, const RecordingDialogs& dialogs,
+ServiceState take_recorded_state(RecordingAudio& audio, const RecordingDialogs& dialogs,
                                  RecordingHttp& http);
 
 // The whole `state` line, without its newline.

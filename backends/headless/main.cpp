@@ -6,18 +6,18 @@
 // `sync` then waits until every request in flight has its reply, which the
 // next frame hands out. Without it requests are listed by `state` and
 // answered by `reply` lines, and `sync` does nothing.
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <iostream>
 
 #include "game/settings_file.h"
 #include "platform/curl/curl_http.h"
 #include "platform/dir_store.h"
-#include "platform/headless/sim.h"
-#include "platform/headless/sim_options.h"
+#include "backends/headless/sim.h"
+#include "backends/headless/sim_options.h"
+#include "driver/temp_dir.h"
 
 int main(int argc, char** argv) {
   zv::SimCommandLine cl;
@@ -26,18 +26,17 @@ int main(int argc, char** argv) {
     std::cerr << "zorvanta-sim: " << error << "\n";
     return 2;
   }
-  namespace fs = std::filesystem;
-  std::string temp_dir;
+  std::optional<zv::TempDir> temp;
   if (cl.options.data_dir.empty()) {
-    std::string pattern = (fs::temp_directory_path() / "zorvanta-sim-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) {
+    temp.emplace("zorvanta-sim");
+    if (temp->path().empty()) {
       std::cerr << "zorvanta-sim: cannot make a temporary folder\n";
       return 1;
     }
-    temp_dir = cl.options.data_dir = pattern;
+    cl.options.data_dir = temp->path();
   } else {
     std::error_code ec;
-    fs::create_directories(cl.options.data_dir, ec);
+    std::filesystem::create_directories(cl.options.data_dir, ec);
   }
 
   zv::GameSettings& settings = cl.options.settings;
@@ -68,10 +67,6 @@ int main(int argc, char** argv) {
         status = sim.run_script(in, std::cout, std::cerr);
       }
     }
-  }
-  if (!temp_dir.empty()) {
-    std::error_code ec;
-    fs::remove_all(temp_dir, ec);
   }
   return status;
 }

@@ -1,6 +1,6 @@
-#include "platform/headless/sim.h"
+#include "backends/headless/sim.h"
 
-#include "platform/headless/state_json.h"
+#include "driver/state_json.h"
 
 namespace zv {
 
@@ -8,42 +8,40 @@ Sim::Sim(SimOptions options)
     : options_(std::move(options)),
       files_(options_.data_dir),
       assets_(options_.asset_dir),
-      device_(options_.udid, options_.seed) {
-  auto catalogue = load_catalogue(assets_, &error_);
-  if (!catalogue) return;
-  audio_ = std::make_unique<HeadlessAudio>(catalogue->sounds);
+      device_(options_.udid, options_.seed),
+      host_(assets_) {
+  if (!host_.ok()) {
+    error_ = host_.error();
+    return;
+  }
+  sounds_ = std::make_unique<HeadlessAudio>(host_.catalogue().sounds);
+  audio_ = std::make_unique<RecordingAudio>(host_.catalogue().sounds, *sounds_);
+  recorder_ = RecordingHttp(options_.http.get());
   Services services;
   services.audio = audio_.get();
   services.files = &files_;
-  services.assets = &assets_;
-  recorder_ = RecordingHttp(options_.http.get());
   services.http = &recorder_;
   services.dialogs = &dialogs_;
   services.device = &device_;
-  runtime_ = std::make_unique<Runtime>(services, std::move(*catalogue));
-  game_ = std::make_unique<App>(*runtime_, options_.settings);
-  if (!game_->load(&error_)) return;
-  game_->start();
-  ok_ = true;
+  ok_ = host_.start(services, options_.settings);
+  if (!ok_) error_ = host_.error();
 }
 
 Sim::~Sim() = default;
 
-void Sim::step(int frames) {
-  for (int i = 0; i < frames; ++i) runtime_->run_frame();
-}
+void Sim::step(int frames) { host_.step(frames); }
 
 std::string Sim::state_json() {
-  return state_line(*runtime_, game_->state(), take_recorded_state(*audio_, dialogs_, recorder_));
+  return state_line(host_.runtime(), host_.game().state(), take_recorded_state(*audio_, dialogs_, recorder_));
 }
 
 void Sim::sync() {
-  if (options_.wait_for_replies) options_.wait_for_replies(*runtime_);
+  if (options_.wait_for_replies) options_.wait_for_replies(host_.runtime());
 }
 
 void Sim::answer(const DialogAnswer& answer) {
   dialogs_.answered(answer.id);
-  runtime_->post_dialog_answer(answer);
+  host_.runtime().post_dialog_answer(answer);
 }
 
 bool Sim::run_line(const std::string& line, std::ostream& out, std::string* what) {

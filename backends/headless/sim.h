@@ -1,6 +1,6 @@
 #pragma once
 // The headless game: the runtime, the game and recording services, driven by
-// the script language of zorvanta-sim (platform/script/script.h). Tests use
+// the script language of zorvanta-sim (driver/script.h). Tests use
 // it directly; main.cpp wraps it in the command-line driver.
 
 #include <cstdint>
@@ -11,11 +11,11 @@
 #include <ostream>
 #include <string>
 
-#include "app/app.h"
+#include "backends/host/host.h"
 #include "platform/dir_store.h"
-#include "platform/headless/headless_services.h"
+#include "driver/headless_services.h"
 #include "platform/runtime.h"
-#include "platform/script/script.h"
+#include "driver/script.h"
 
 namespace zv {
 
@@ -53,9 +53,9 @@ class Sim : public ScriptTarget {
   void answer(const DialogAnswer& answer) override;
   void sync() override;
 
-  Runtime& runtime() override { return *runtime_; }
-  Game& game() { return game_->game(); }
-  HeadlessAudio& audio() { return *audio_; }
+  Runtime& runtime() override { return host_.runtime(); }
+  Game& game() { return host_.game(); }
+  RecordingAudio& audio() { return *audio_; }
   RecordingDialogs& dialogs() { return dialogs_; }
   HeadlessDevice& device() { return device_; }
   DirStore& files() { return files_; }
@@ -64,12 +64,12 @@ class Sim : public ScriptTarget {
   SimOptions options_;
   DirStore files_;
   DirAssets assets_;
-  std::unique_ptr<HeadlessAudio> audio_;
+  std::unique_ptr<HeadlessAudio> sounds_;
+  std::unique_ptr<RecordingAudio> audio_;
   RecordingHttp recorder_;
   RecordingDialogs dialogs_;
   HeadlessDevice device_;
-  std::unique_ptr<Runtime> runtime_;
-  std::unique_ptr<App> game_;
+  Host host_;  // last but the script: the game goes before the services it uses
   bool ok_ = false;
   std::string error_;
   ScriptRunner script_{*this};

@@ -1,4 +1,4 @@
-#include "platform/headless/sim_options.h"
+#include "backends/headless/sim_options.h"
 
 #include <cstdlib>
 

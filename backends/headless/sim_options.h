@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/headless/sim.h"
+#include "backends/headless/sim.h"
 
 namespace zv {
 

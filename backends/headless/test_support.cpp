@@ -1,4 +1,4 @@
-#include "platform/headless/test_support.h"
+#include "backends/headless/test_support.h"
 
 #include <stdlib.h>
 
@@ -13,30 +13,6 @@
 namespace zv::testing {
 
 namespace fs = std::filesystem;
-
-TempDir::TempDir() {
-  std::string pattern = (fs::temp_directory_path() / "zorvanta-test-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  path_ = pattern;
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  fs::remove_all(path_, ec);
-}
-
-void TempDir::write(const std::string& name, const std::string& content) const {
-  std::ofstream(file(name), std::ios::binary) << content;
-}
-
-std::string TempDir::read(const std::string& name) const {
-  std::ifstream in(file(name), std::ios::binary);
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
-
-bool TempDir::exists(const std::string& name) const { return fs::exists(file(name)); }
 
 SimHarness::SimHarness(std::optional<std::string> save_ini, std::uint64_t seed, std::string asset_dir) {
   if (save_ini) data.write("save.ini", *save_ini);

@@ -9,26 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/headless/sim.h"
+#include "backends/headless/sim.h"
+#include "driver/temp_dir.h"
 
 namespace zv::testing {
 
-// A fresh folder, removed with its content when the object goes.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  TempDir(const TempDir&) = delete;
-  TempDir& operator=(const TempDir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-  void write(const std::string& name, const std::string& content) const;
-  std::string read(const std::string& name) const;  // "" when missing
-  bool exists(const std::string& name) const;
-
- private:
-  std::string path_;
-};
+using zv::TempDir;
 
 struct SimHarness {
   TempDir data;

@@ -1,4 +1,4 @@
-#include "platform/sdl/command_line.h"
+#include "backends/sdl/command_line.h"
 
 #include <charconv>
 #include <string_view>

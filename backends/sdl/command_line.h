@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/letterbox.h"
-#include "platform/sdl/script_mode.h"
+#include "backends/sdl/letterbox.h"
+#include "backends/sdl/script_mode.h"
 
 namespace zv::sdl {
 

@@ -1,9 +1,9 @@
-#include "platform/sdl/desktop.h"
+#include "backends/sdl/desktop.h"
 
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
-#include "platform/sdl/dialog_view.h"
+#include "backends/sdl/dialog_view.h"
 
 namespace zv::sdl {
 
@@ -28,9 +28,12 @@ Desktop::Desktop(DesktopOptions options)
     error_ = std::string("SDL did not start: ") + SDL_GetError();
     return;
   }
-  auto catalogue = load_catalogue(assets_, &error_);
-  if (!catalogue) return;
-  catalogue_ = std::move(*catalogue);
+  host_ = std::make_unique<Host>(assets_);
+  if (!host_->ok()) {
+    error_ = host_->error();
+    return;
+  }
+  const Catalogue& catalogue = host_->catalogue();
 
   Size size = options_.window.value_or(Size{});
   if (!options_.window) {
@@ -57,31 +60,28 @@ Desktop::Desktop(DesktopOptions options)
   SDL_StopTextInput();
   update_mapping();
 
-  painter_ = std::make_unique<Painter>(renderer_, catalogue_, options_.asset_dir);
-  audio_ = std::make_unique<SdlAudio>(catalogue_.sounds, options_.asset_dir);
+  painter_ = std::make_unique<Painter>(renderer_, catalogue, options_.asset_dir);
+  audio_ = std::make_unique<SdlAudio>(catalogue.sounds, options_.asset_dir);
+  if (options_.scripted) recorded_audio_ = std::make_unique<RecordingAudio>(catalogue.sounds, *audio_);
   http_ = options_.http ? std::move(options_.http) : std::make_unique<FailingHttp>();
-  dialogs_ = std::make_unique<DialogOverlay>([this](const DialogAnswer& a) { runtime_->post_dialog_answer(a); });
+  dialogs_ = std::make_unique<DialogOverlay>([this](const DialogAnswer& a) { runtime().post_dialog_answer(a); });
   device_ = std::make_unique<DesktopDevice>(options_.udid, options_.seed);
 
   Services services;
-  services.audio = audio_.get();
+  services.audio = recorded_audio_ ? static_cast<Audio*>(recorded_audio_.get()) : audio_.get();
   services.files = &files_;
-  services.assets = &assets_;
   services.http = http_.get();
   services.dialogs = dialogs_.get();
   services.device = device_.get();
-  runtime_ = std::make_unique<Runtime>(services, catalogue_);
-  game_ = std::make_unique<App>(*runtime_, options_.settings);
-  if (!game_->load(&error_)) return;
-  game_->start();
-  ok_ = true;
+  ok_ = host_->start(services, options_.settings);
+  if (!ok_) error_ = host_->error();
 }
 
 Desktop::~Desktop() {
   // The game goes before the services it uses, the renderer before its window.
-  game_.reset();
-  runtime_.reset();
+  host_.reset();
   dialogs_.reset();
+  recorded_audio_.reset();
   audio_.reset();
   painter_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -194,7 +194,7 @@ void Desktop::route(const PointerEvent& p) {
   if (to == PointerOwner::Dialog)
     dialogs_->pointer(p);
   else
-    runtime_->post_pointer(p);
+    runtime().post_pointer(p);
 }
 
 void Desktop::set_minimised(bool minimised) {
@@ -210,12 +210,12 @@ void Desktop::toggle_fullscreen() {
 }
 
 void Desktop::run_frames(int count) {
-  for (int i = 0; i < count; ++i) runtime_->run_frame();
+  host_->step(count);
 }
 
 void Desktop::render() {
   painter_->begin(mapping_);
-  painter_->draw(runtime_->draw_list());
+  painter_->draw(runtime().draw_list());
   if (dialogs_->open()) draw_dialog(*dialogs_, *painter_, SDL_GetTicks());
   painter_->end();
 }

@@ -12,15 +12,16 @@
 #include <string>
 #include <vector>
 
-#include "app/app.h"
+#include "backends/host/host.h"
 #include "platform/dir_store.h"
 #include "platform/runtime.h"
-#include "platform/sdl/desktop_services.h"
-#include "platform/sdl/dialog_overlay.h"
-#include "platform/sdl/letterbox.h"
-#include "platform/sdl/painter.h"
-#include "platform/sdl/pointer_input.h"
-#include "platform/sdl/sdl_audio.h"
+#include "backends/sdl/desktop_services.h"
+#include "backends/sdl/dialog_overlay.h"
+#include "backends/sdl/letterbox.h"
+#include "backends/sdl/painter.h"
+#include "backends/sdl/pointer_input.h"
+#include "backends/sdl/sdl_audio.h"
+#include "driver/headless_services.h"
 
 namespace zv::sdl {
 
@@ -74,10 +75,12 @@ class Desktop {
   const ScreenMapping& mapping() const { return mapping_; }
   std::uint32_t window_id() const { return SDL_GetWindowID(window_); }
 
-  Runtime& runtime() { return *runtime_; }
-  Game& game() { return game_->game(); }
+  Host& host() { return *host_; }
+  Runtime& runtime() { return host_->runtime(); }
+  Game& game() { return host_->game(); }
   DialogOverlay& dialogs() { return *dialogs_; }
-  SdlAudio& audio() { return *audio_; }
+  // The test mode's journal of the sounds (null outside the test mode).
+  RecordingAudio* recorded_audio() { return recorded_audio_.get(); }
 
  private:
   void handle(const SDL_Event& event);
@@ -94,14 +97,13 @@ class Desktop {
   SDL_Renderer* renderer_ = nullptr;
   DirStore files_;
   DirAssets assets_;
-  Catalogue catalogue_;
+  std::unique_ptr<Host> host_;
   std::unique_ptr<Painter> painter_;
   std::unique_ptr<SdlAudio> audio_;
+  std::unique_ptr<RecordingAudio> recorded_audio_;
   std::unique_ptr<HttpClient> http_;
   std::unique_ptr<DialogOverlay> dialogs_;
   std::unique_ptr<DesktopDevice> device_;
-  std::unique_ptr<Runtime> runtime_;
-  std::unique_ptr<App> game_;
   ScreenMapping mapping_;
   PointerInput pointer_;
   PointerOwner owner_ = PointerOwner::None;

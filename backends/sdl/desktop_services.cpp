@@ -1,4 +1,4 @@
-#include "platform/sdl/desktop_services.h"
+#include "backends/sdl/desktop_services.h"
 
 #include <SDL.h>
 

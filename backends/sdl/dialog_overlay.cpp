@@ -1,4 +1,4 @@
-#include "platform/sdl/dialog_overlay.h"
+#include "backends/sdl/dialog_overlay.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/sdl/dialog_view.h"
+#include "backends/sdl/dialog_view.h"
 
 #include <algorithm>
 

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 
-#include "platform/sdl/dialog_overlay.h"
-#include "platform/sdl/painter.h"
+#include "backends/sdl/dialog_overlay.h"
+#include "backends/sdl/painter.h"
 
 namespace zv::sdl {
 

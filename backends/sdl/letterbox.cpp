@@ -1,4 +1,4 @@
-#include "platform/sdl/letterbox.h"
+#include "backends/sdl/letterbox.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,18 +1,18 @@
 // zorvanta: the desktop game. Without options it opens the game window on
 // the player's data folder; with --script it is the test mode
 // (command_line.h lists the options).
-#include <unistd.h>
-
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <iostream>
 
 #include "game/install_id.h"
 #include "game/settings_file.h"
-#include "platform/sdl/command_line.h"
-#include "platform/sdl/desktop.h"
-#include "platform/sdl/play_loop.h"
-#include "platform/sdl/script_mode.h"
+#include "backends/sdl/command_line.h"
+#include "backends/sdl/desktop.h"
+#include "backends/sdl/play_loop.h"
+#include "backends/sdl/script_mode.h"
+#include "driver/temp_dir.h"
 #ifdef ZV_HAVE_CURL
 #include "platform/curl/curl_http.h"
 #endif
@@ -22,21 +22,6 @@
 #endif
 
 namespace {
-
-namespace fs = std::filesystem;
-
-// A temporary data folder for the test mode, removed at the end.
-struct TempFolder {
-  std::string path;
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "zorvanta-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path = pattern;
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    if (!path.empty()) fs::remove_all(path, ec);
-  }
-};
 
 int play_script(zv::sdl::DesktopOptions options, const zv::sdl::DesktopCommandLine& cl) {
   auto recorder = std::make_unique<zv::RecordingHttp>();
@@ -79,13 +64,14 @@ int main(int argc, char** argv) {
   options.udid = cl.udid;
   options.window = cl.window;
 
-  TempFolder temp;
+  std::optional<zv::TempDir> temp;  // the test mode's data folder, removed at the end
   if (!cl.data_dir.empty()) {
     std::error_code ec;
-    fs::create_directories(cl.data_dir, ec);
+    std::filesystem::create_directories(cl.data_dir, ec);
     options.data_dir = cl.data_dir;
   } else if (!cl.script.empty()) {
-    options.data_dir = temp.path;
+    temp.emplace("zorvanta");
+    options.data_dir = temp->path();
   } else {
     options.data_dir = zv::sdl::default_data_folder();
   }

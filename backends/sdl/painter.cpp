@@ -1,4 +1,4 @@
-#include "platform/sdl/painter.h"
+#include "backends/sdl/painter.h"
 
 #include <algorithm>
 #include <cmath>

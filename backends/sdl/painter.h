@@ -11,9 +11,9 @@
 
 #include "platform/catalogue.h"
 #include "platform/draw.h"
-#include "platform/sdl/letterbox.h"
-#include "platform/sdl/sprite_textures.h"
-#include "platform/sdl/text_cache.h"
+#include "backends/sdl/letterbox.h"
+#include "backends/sdl/sprite_textures.h"
+#include "backends/sdl/text_cache.h"
 
 namespace zv::sdl {
 

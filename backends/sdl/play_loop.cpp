@@ -1,9 +1,8 @@
-#include "platform/sdl/play_loop.h"
+#include "backends/sdl/play_loop.h"
 
 #include <chrono>
 #include <thread>
 
-#include "platform/sdl/frame_clock.h"
 
 namespace zv::sdl {
 
@@ -15,29 +14,26 @@ double seconds_between(Clock::time_point a, Clock::time_point b) {
   return std::chrono::duration<double>(b - a).count();
 }
 
+double seconds_now() { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
+
 }  // namespace
 
 void run_play_loop(Desktop& desktop) {
-  FrameClock clock;
-  Clock::time_point last = Clock::now();
+  Host& host = desktop.host();
   while (true) {
     if (desktop.minimised()) {
       // Nothing to draw and the game waits: sleep until the window comes back,
       // then go on from where the game stood, without a jump.
       if (!desktop.wait_events()) return;
-      clock.reset();
-      last = Clock::now();
+      host.hold(seconds_now());
       continue;
     }
     const Clock::time_point start = Clock::now();
     if (!desktop.pump_events()) return;
-    const double elapsed = seconds_between(last, start);
-    last = start;
-    if (desktop.dialog_open() || desktop.minimised()) {
-      clock.reset();  // the game holds while a dialog is open
-    } else {
-      desktop.run_frames(clock.advance(elapsed, desktop.runtime().fps()));
-    }
+    if (desktop.minimised())
+      host.hold(seconds_now());
+    else
+      host.run_due_frames(seconds_now());  // holds while a dialog is open
     desktop.render();
     desktop.present();
     // With vsync, present() waited for the display. Without it (or when the

@@ -3,7 +3,7 @@
 // displayed frame, held while a dialog is open or the window is minimised.
 // Called by main() until the player closes the window.
 
-#include "platform/sdl/desktop.h"
+#include "backends/sdl/desktop.h"
 
 namespace zv::sdl {
 

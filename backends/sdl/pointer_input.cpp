@@ -1,4 +1,4 @@
-#include "platform/sdl/pointer_input.h"
+#include "backends/sdl/pointer_input.h"
 
 namespace zv::sdl {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/runtime.h"
-#include "platform/sdl/letterbox.h"
+#include "backends/sdl/letterbox.h"
 
 namespace zv::sdl {
 

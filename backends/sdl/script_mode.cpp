@@ -1,11 +1,11 @@
-#include "platform/sdl/script_mode.h"
+#include "backends/sdl/script_mode.h"
 
 #include <algorithm>
 #include <cmath>
 #include <istream>
 #include <ostream>
 
-#include "platform/headless/state_json.h"
+#include "driver/state_json.h"
 
 namespace zv::sdl {
 
@@ -51,10 +51,11 @@ void DesktopScript::frame_done() {
 
 std::string DesktopScript::state_json() {
   ServiceState s;
-  SdlAudio& audio = desktop_.audio();
-  s.playing = audio.playing();
-  s.started = audio.take_started();
-  s.stopped = audio.take_stopped();
+  if (RecordingAudio* audio = desktop_.recorded_audio()) {
+    s.playing = audio->playing();
+    s.started = audio->take_started();
+    s.stopped = audio->take_stopped();
+  }
   for (const DialogRequest& d : desktop_.dialogs().requests()) s.dialogs.push_back({d.id, d.kind, d.prompt});
   for (auto& r : requests_.take_sent()) s.requests.push_back({r.id, std::move(r.request.url), std::move(r.request.body)});
   return state_line(desktop_.runtime(), desktop_.game().state(), s);

@@ -1,5 +1,5 @@
 #pragma once
-// The desktop game's test mode: a driver script (platform/script/script.h)
+// The desktop game's test mode: a driver script (driver/script.h)
 // played against the real window, frames stepped as fast as they go, with
 // PNG screenshots of chosen frames. Pointer lines become SDL mouse events in
 // window coordinates, pushed through the game's own event path (letterbox
@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/headless_services.h"
-#include "platform/script/script.h"
-#include "platform/sdl/desktop.h"
+#include "driver/headless_services.h"
+#include "driver/script.h"
+#include "backends/sdl/desktop.h"
 
 namespace zv::sdl {
 

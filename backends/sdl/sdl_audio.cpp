@@ -1,4 +1,4 @@
-#include "platform/sdl/sdl_audio.h"
+#include "backends/sdl/sdl_audio.h"
 
 #include <SDL.h>
 
@@ -35,7 +35,6 @@ SdlAudio::~SdlAudio() {
 
 void SdlAudio::play(int sound, bool loop) {
   if (sound < 0 || sound >= static_cast<int>(names_.size())) return;
-  started_.push_back(names_[sound]);
   if (!open_ || !chunks_[sound]) return;
   const int channel = Mix_PlayChannel(-1, chunks_[sound], loop ? -1 : 0);
   if (channel >= 0 && channel < static_cast<int>(owner_.size())) owner_[channel] = sound;
@@ -52,7 +51,6 @@ void SdlAudio::stop(int sound) {
   if (!is_playing(sound)) return;
   for (int c = 0; c < static_cast<int>(owner_.size()); ++c)
     if (owner_[c] == sound) Mix_HaltChannel(c);
-  stopped_.push_back(names_[sound]);
 }
 
 void SdlAudio::stop_all() {
@@ -67,14 +65,5 @@ void SdlAudio::pause(bool paused) {
     Mix_Resume(-1);
 }
 
-std::vector<std::string> SdlAudio::playing() const {
-  std::vector<std::string> out;
-  for (int i = 0; i < static_cast<int>(names_.size()); ++i)
-    if (is_playing(i)) out.push_back(names_[i]);
-  return out;
-}
-
-std::vector<std::string> SdlAudio::take_started() { return std::exchange(started_, {}); }
-std::vector<std::string> SdlAudio::take_stopped() { return std::exchange(stopped_, {}); }
 
 }  // namespace zv::sdl

@@ -30,17 +30,11 @@ class SdlAudio : public Audio {
   // Holds and resumes every channel (while the window is minimised).
   void pause(bool paused);
 
-  // For the test mode's `state` line.
-  std::vector<std::string> playing() const;
-  std::vector<std::string> take_started();
-  std::vector<std::string> take_stopped();
-
  private:
   bool open_ = false;
   std::vector<std::string> names_;
   std::vector<Mix_Chunk*> chunks_;
   std::vector<int> owner_;  // the sound each channel last started, -1 for none
-  std::vector<std::string> started_, stopped_;
 };
 
 }  // namespace zv::sdl

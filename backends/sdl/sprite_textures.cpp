@@ -1,4 +1,4 @@
-#include "platform/sdl/sprite_textures.h"
+#include "backends/sdl/sprite_textures.h"
 
 #include <SDL_image.h>
 

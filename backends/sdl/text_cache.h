@@ -13,7 +13,7 @@
 #include <tuple>
 
 #include "platform/draw.h"
-#include "platform/sdl/sprite_textures.h"
+#include "backends/sdl/sprite_textures.h"
 
 namespace zv::sdl {
 

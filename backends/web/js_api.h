@@ -1,5 +1,5 @@
 #pragma once
-// The browser side of the web build: functions that platform/web/zorvanta.js
+// The browser side of the web build: functions that backends/web/zorvanta.js
 // supplies (canvas, Web Audio, fetch, HTML dialogs, IndexedDB, wake lock),
 // declared for the C++ half. Each is documented beside its JS body.
 

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "game/settings_file.h"
-#include "platform/web/js_api.h"
-#include "platform/web/web_game.h"
-#include "platform/web/web_services.h"
+#include "backends/web/js_api.h"
+#include "backends/web/web_game.h"
+#include "backends/web/web_services.h"
 
 namespace {
 
@@ -20,7 +20,9 @@ constexpr int kScreenHeight = 1200;
 
 struct Page {
   explicit Page(const zv::GameSettings& settings)
-      : browser(settings), game(browser.services(), settings) {}
+      : browser(settings) {
+    game.start(browser.services(), settings);
+  }
   zv::BrowserServices browser;
   zv::WebGame game;
 };
@@ -70,7 +72,9 @@ EMSCRIPTEN_KEEPALIVE void zv_web_http_reply(int id, int status, int http_status,
 }
 
 EMSCRIPTEN_KEEPALIVE void zv_web_dialog_answer(int id, int accepted, const char* text) {
-  if (page) page->game.runtime().post_dialog_answer({id, accepted != 0, text ? text : ""});
+  if (!page) return;
+  page->browser.dialogs.answered(id);
+  page->game.runtime().post_dialog_answer({id, accepted != 0, text ? text : ""});
 }
 
 }  // extern "C"

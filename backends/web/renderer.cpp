@@ -1,9 +1,9 @@
-#include "platform/web/renderer.h"
+#include "backends/web/renderer.h"
 
 #include <type_traits>
 #include <variant>
 
-#include "platform/web/js_api.h"
+#include "backends/web/js_api.h"
 
 namespace zv {
 

@@ -11,11 +11,11 @@
 #include <sstream>
 #include <string>
 
-#include "platform/headless/headless_services.h"
-#include "platform/headless/state_json.h"
-#include "platform/script/script.h"
-#include "platform/web/js_api.h"
-#include "platform/web/web_game.h"
+#include "driver/headless_services.h"
+#include "driver/state_json.h"
+#include "driver/script.h"
+#include "backends/web/js_api.h"
+#include "backends/web/web_game.h"
 
 namespace {
 
@@ -28,20 +28,18 @@ std::string reply_buffer;  // what the last hook returned, read at once by JS
 class ScriptedGame : public zv::ScriptTarget {
  public:
   ScriptedGame(const std::string& folder, std::uint64_t seed, std::optional<std::string> udid)
-      : files_(folder), device_(std::move(udid), seed) {
-    zv::DirAssets assets(zv::kWebAssetDir);
-    std::string error;
-    auto catalogue = zv::load_catalogue(assets, &error);
-    audio_ = std::make_unique<zv::HeadlessAudio>(catalogue ? catalogue->sounds
-                                                           : std::vector<zv::SoundInfo>{});
+      : files_(folder), device_(std::move(udid), seed), game_(std::make_unique<zv::WebGame>()) {
+    sounds_ = std::make_unique<zv::HeadlessAudio>(game_->catalogue().sounds);
+    audio_ = std::make_unique<zv::RecordingAudio>(game_->catalogue().sounds, *sounds_);
     zv::Services s;
     s.audio = audio_.get();
     s.files = &files_;
     s.http = &http_;
     s.dialogs = &dialogs_;
     s.device = &device_;
-    game_ = std::make_unique<zv::WebGame>(s, zv::GameSettings{});
+    game_->start(s, zv::GameSettings{});
   }
+  ~ScriptedGame() override { game_.reset(); }  // the game goes before its services
   bool ok() const { return game_->ok(); }
 
   zv::Runtime& runtime() override { return game_->runtime(); }
@@ -59,10 +57,11 @@ class ScriptedGame : public zv::ScriptTarget {
  private:
   zv::DirStore files_;
   zv::HeadlessDevice device_;
-  std::unique_ptr<zv::HeadlessAudio> audio_;
   zv::RecordingHttp http_;
   zv::RecordingDialogs dialogs_;
   std::unique_ptr<zv::WebGame> game_;
+  std::unique_ptr<zv::HeadlessAudio> sounds_;
+  std::unique_ptr<zv::RecordingAudio> audio_;
 };
 
 }  // namespace

@@ -1,30 +1,22 @@
-#include "platform/web/web_game.h"
+#include "backends/web/web_game.h"
 
 namespace zv {
 
-WebGame::WebGame(Services services, GameSettings settings) : assets_(kWebAssetDir) {
-  auto catalogue = load_catalogue(assets_, &error_);
-  if (!catalogue) return;
-  services.assets = &assets_;
-  runtime_ = std::make_unique<Runtime>(services, std::move(*catalogue));
-  renderer_ = std::make_unique<Renderer>(runtime_->catalogue());
-  game_ = std::make_unique<App>(*runtime_, std::move(settings));
-  if (!game_->load(&error_)) return;
-  game_->start();
-  ok_ = true;
-}
+WebGame::WebGame() : assets_(kWebAssetDir), host_(assets_) {}
 
 WebGame::~WebGame() = default;
 
+bool WebGame::start(Services services, GameSettings settings) {
+  if (!host_.start(services, std::move(settings))) return false;
+  renderer_ = std::make_unique<Renderer>(host_.runtime().catalogue());
+  return true;
+}
+
 void WebGame::tick(double now_ms) {
-  step(clock_.due(now_ms, runtime_->fps()));
+  host_.run_due_frames(now_ms / 1000.0);
   draw();
 }
 
-void WebGame::step(int frames) {
-  for (int i = 0; i < frames; ++i) runtime_->run_frame();
-}
-
-void WebGame::draw() const { renderer_->render(runtime_->draw_list()); }
+void WebGame::draw() const { renderer_->render(host_.runtime().draw_list()); }
 
 }  // namespace zv

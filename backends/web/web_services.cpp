@@ -1,10 +1,10 @@
-#include "platform/web/web_services.h"
+#include "backends/web/web_services.h"
 
 #include <cstdlib>
 
 #include "game/install_id.h"
 #include "platform/runtime.h"
-#include "platform/web/js_api.h"
+#include "backends/web/js_api.h"
 
 namespace zv {
 
@@ -44,8 +44,11 @@ void WebHttp::poll(Runtime& runtime) {
 
 void WebDialogs::ask(int id, DialogKind kind, const std::string& prompt,
                      const std::string& default_text) {
+  open_.push_back(id);
   zv_js_dialog(id, kind == DialogKind::YesNo ? 1 : 0, prompt.c_str(), default_text.c_str());
 }
+
+void WebDialogs::answered(int id) { std::erase(open_, id); }
 
 WebDevice::WebDevice(FileStore& files)
     : id_(load_or_make_install_id(files, [](std::uint8_t* out, std::size_t size) {

@@ -1,7 +1,7 @@
 #pragma once
 // The web build's services for the runtime: Web Audio, fetch, HTML dialogs,
 // the browser's persistent storage and the device (wake lock, install id,
-// random seed), each a thin layer over platform/web/zorvanta.js. main.cpp
+// random seed), each a thin layer over backends/web/zorvanta.js. main.cpp
 // makes one BrowserServices for the page's game; replies and answers arrive
 // from JS through its exported functions.
 
@@ -50,6 +50,11 @@ class WebDialogs : public DialogHost {
  public:
   void ask(int id, DialogKind kind, const std::string& prompt,
            const std::string& default_text) override;
+  bool showing() const override { return !open_.empty(); }
+  void answered(int id);
+
+ private:
+  std::vector<int> open_;  // asked and not answered yet
 };
 
 class WebDevice : public Device {

@@ -2,8 +2,8 @@
 // cannot do itself. Drawing on a 2D canvas from the packed art, text in the
 // game's fonts, Web Audio, fetch, the two dialogs as HTML overlays, pointer
 // input, IndexedDB storage and the screen wake lock. The C prototypes are in
-// platform/web/js_api.h; answers go back through the exported zv_web_*
-// functions of platform/web/main.cpp.
+// backends/web/js_api.h; answers go back through the exported zv_web_*
+// functions of backends/web/main.cpp.
 
 mergeInto(LibraryManager.library, {
   $ZV: {

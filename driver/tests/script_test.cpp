@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/test_support.h"
-#include "platform/script/script.h"
+#include "backends/headless/test_support.h"
+#include "driver/script.h"
 
 namespace zv {
 namespace {

@@ -1,7 +1,7 @@
 // Stars, the fade-in overlay and the fireworks, frame by frame.
 #include <gtest/gtest.h>
 
-#include "platform/headless/test_support.h"
+#include "backends/headless/test_support.h"
 
 namespace zv {
 namespace {

@@ -5,7 +5,7 @@
 
 #include <set>
 
-#include "platform/headless/test_support.h"
+#include "backends/headless/test_support.h"
 
 namespace zv {
 namespace {

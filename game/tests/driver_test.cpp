@@ -3,7 +3,7 @@
 
 #include <sstream>
 
-#include "platform/headless/test_support.h"
+#include "backends/headless/test_support.h"
 
 namespace zv {
 namespace {

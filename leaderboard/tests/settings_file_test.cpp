@@ -5,7 +5,7 @@
 
 #include "game/install_id.h"
 #include "platform/dir_store.h"
-#include "platform/headless/test_support.h"
+#include "backends/headless/test_support.h"
 
 namespace zv {
 namespace {

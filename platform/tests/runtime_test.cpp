@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/dir_store.h"
-#include "platform/headless/headless_services.h"
-#include "platform/headless/test_support.h"
+#include "driver/headless_services.h"
+#include "driver/temp_dir.h"
 
 namespace zv {
 namespace {
@@ -92,7 +92,7 @@ class RuntimeTest : public ::testing::Test {
     return out;
   }
 
-  testing::TempDir dir_;
+  TempDir dir_;
   DirStore files_;
   DirAssets assets_;
   HeadlessAudio audio_;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/test_support.h"
+#include "backends/headless/test_support.h"
 #include "puzzle/blocks.h"
 #include "puzzle/completion.h"
 

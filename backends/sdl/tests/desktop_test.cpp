@@ -9,9 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/headless/test_support.h"
-#include "platform/sdl/desktop.h"
-#include "platform/sdl/script_mode.h"
+#include "backends/headless/test_support.h"
+#include "backends/sdl/desktop.h"
+#include "backends/sdl/script_mode.h"
 
 namespace zv::sdl {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/dialog_overlay.h"
+#include "backends/sdl/dialog_overlay.h"
 
 namespace zv::sdl {
 namespace {

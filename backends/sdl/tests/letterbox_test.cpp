@@ -2,7 +2,7 @@
 // window points mapped back to screen units on every shape of window.
 #include <gtest/gtest.h>
 
-#include "platform/sdl/letterbox.h"
+#include "backends/sdl/letterbox.h"
 
 namespace zv::sdl {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "platform/sdl/pointer_input.h"
+#include "backends/sdl/pointer_input.h"
 
 namespace zv::sdl {
 namespace {

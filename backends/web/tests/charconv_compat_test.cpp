@@ -1,7 +1,7 @@
 // The web build's floating-point to_chars/from_chars must write and read
 // numbers exactly as the desktop's C++ library does, or save.ini would
 // differ between the two.
-#include "platform/web/charconv_compat.h"
+#include "backends/web/charconv_compat.h"
 
 #include <gtest/gtest.h>
 

@@ -14,8 +14,8 @@
 #include <curl/curl.h>
 #include <httplib.h>
 
-#include "platform/headless/sim.h"
-#include "platform/headless/test_support.h"
+#include "backends/headless/sim.h"
+#include "backends/headless/test_support.h"
 
 namespace zv {
 namespace {
