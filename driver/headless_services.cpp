@@ -1,9 +1,9 @@
 #include "driver/headless_services.h"
 
 #include <algorithm>
-#include <chrono>
-#include <random>
 #include <utility>
+
+#include "platform/fresh_seed.h"
 
 namespace zv {
 
@@ -77,10 +77,7 @@ void RecordingDialogs::answered(int id) {
 }
 
 std::uint64_t HeadlessDevice::changing_seed() {
-  if (seed_) return *seed_;
-  std::random_device rd;
-  return (static_cast<std::uint64_t>(rd()) << 32) ^ rd() ^
-         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  return seed_ ? *seed_ : fresh_seed();
 }
 
 }  // namespace zv

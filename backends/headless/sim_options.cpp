@@ -1,6 +1,6 @@
 #include "backends/headless/sim_options.h"
 
-#include <cstdlib>
+#include "driver/options.h"
 
 #ifndef ZV_ASSET_DIR
 #define ZV_ASSET_DIR "assets"
@@ -9,8 +9,13 @@
 namespace zv {
 
 bool parse_sim_command_line(int argc, char** argv, SimCommandLine* out, std::string* error) {
-  out->options.asset_dir = ZV_ASSET_DIR;
+  DriverOptions driver;
   for (int i = 1; i < argc; ++i) {
+    switch (read_driver_option(argc, argv, &i, &driver, error)) {
+      case OptionRead::Taken: continue;
+      case OptionRead::Bad: return false;
+      case OptionRead::NotOurs: break;
+    }
     std::string arg = argv[i];
     auto value = [&](std::string* into) {
       if (i + 1 >= argc) {
@@ -21,16 +26,7 @@ bool parse_sim_command_line(int argc, char** argv, SimCommandLine* out, std::str
       return true;
     };
     std::string v;
-    if (arg == "--data") {
-      if (!value(&out->options.data_dir)) return false;
-    } else if (arg == "--assets") {
-      if (!value(&out->options.asset_dir)) return false;
-    } else if (arg == "--script") {
-      if (!value(&out->script)) return false;
-    } else if (arg == "--udid") {
-      if (!value(&v)) return false;
-      out->options.udid = v;
-    } else if (arg == "--service") {
+    if (arg == "--service") {
       if (!value(&v)) return false;
       if (v.rfind("https://", 0) != 0) {
         *error = "--service needs an https:// address";
@@ -40,20 +36,16 @@ bool parse_sim_command_line(int argc, char** argv, SimCommandLine* out, std::str
     } else if (arg == "--ca-file") {
       if (!value(&v)) return false;
       out->ca_file = v;
-    } else if (arg == "--seed") {
-      if (!value(&v)) return false;
-      char* end = nullptr;
-      unsigned long long seed = std::strtoull(v.c_str(), &end, 10);
-      if (v.empty() || *end != '\0' || v[0] == '-') {
-        *error = "--seed needs a whole number";
-        return false;
-      }
-      out->options.seed = seed;
     } else {
       *error = "unknown option " + arg;
       return false;
     }
   }
+  out->script = driver.script;
+  out->options.data_dir = driver.data_dir;
+  out->options.asset_dir = driver.asset_dir.empty() ? ZV_ASSET_DIR : driver.asset_dir;
+  out->options.seed = driver.seed;
+  out->options.udid = driver.udid;
   return true;
 }
 

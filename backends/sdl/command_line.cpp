@@ -3,6 +3,8 @@
 #include <charconv>
 #include <string_view>
 
+#include "driver/options.h"
+
 namespace zv::sdl {
 
 namespace {
@@ -22,35 +24,26 @@ bool parse_size(std::string_view s, Size* out) {
 }  // namespace
 
 bool parse_desktop_command_line(int argc, char** argv, DesktopCommandLine* out, std::string* error) {
+  DriverOptions driver;
   for (int i = 1; i < argc; ++i) {
+    switch (read_driver_option(argc, argv, &i, &driver, error)) {
+      case OptionRead::Taken: continue;
+      case OptionRead::Bad: return false;
+      case OptionRead::NotOurs: break;
+    }
     const std::string_view opt = argv[i];
     if (i + 1 >= argc) {
       *error = "unknown option or missing value: " + std::string(opt);
       return false;
     }
     const std::string value = argv[++i];
-    if (opt == "--script") {
-      out->script = value;
-    } else if (opt == "--screenshot") {
+    if (opt == "--screenshot") {
       Screenshot s;
       if (!parse_screenshot(value, &s)) {
         *error = "--screenshot takes FRAME:PATH";
         return false;
       }
       out->screenshots.push_back(s);
-    } else if (opt == "--data") {
-      out->data_dir = value;
-    } else if (opt == "--assets") {
-      out->asset_dir = value;
-    } else if (opt == "--seed") {
-      std::uint64_t seed = 0;
-      if (!whole(value, &seed)) {
-        *error = "--seed takes a whole number";
-        return false;
-      }
-      out->seed = seed;
-    } else if (opt == "--udid") {
-      out->udid = value;
     } else if (opt == "--window") {
       Size size;
       if (!parse_size(value, &size)) {
@@ -63,6 +56,11 @@ bool parse_desktop_command_line(int argc, char** argv, DesktopCommandLine* out, 
       return false;
     }
   }
+  out->script = driver.script;
+  out->data_dir = driver.data_dir;
+  out->asset_dir = driver.asset_dir;
+  out->seed = driver.seed;
+  out->udid = driver.udid;
   if (!out->screenshots.empty() && out->script.empty()) {
     *error = "--screenshot needs --script";
     return false;

@@ -2,12 +2,11 @@
 
 #include <SDL.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <random>
 #include <utility>
 
+#include "platform/fresh_seed.h"
 #include "platform/runtime.h"
 
 namespace zv::sdl {
@@ -15,10 +14,7 @@ namespace zv::sdl {
 void DesktopDevice::keep_screen_awake() { SDL_DisableScreenSaver(); }
 
 std::uint64_t DesktopDevice::changing_seed() {
-  if (seed_) return *seed_;
-  std::random_device rd;
-  return (static_cast<std::uint64_t>(rd()) << 32) ^ rd() ^
-         static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  return seed_ ? *seed_ : fresh_seed();
 }
 
 void FailingHttp::poll(Runtime& runtime) {
