@@ -40,6 +40,21 @@ class ScriptRunner {
   int run_script(std::istream& in, std::ostream& out, std::ostream& err);
 
  private:
+  // One member a command; the table kCommands names them.
+  struct Command;
+  static const Command kCommands[];
+  bool step(const std::string& rest, std::ostream& out, std::string* what);
+  bool down(const std::string& rest, std::ostream& out, std::string* what);
+  bool move(const std::string& rest, std::ostream& out, std::string* what);
+  bool up(const std::string& rest, std::ostream& out, std::string* what);
+  bool sync(const std::string& rest, std::ostream& out, std::string* what);
+  bool answer(const std::string& rest, std::ostream& out, std::string* what);
+  bool reply(const std::string& rest, std::ostream& out, std::string* what);
+  bool go_to(const std::string& rest, std::ostream& out, std::string* what);
+  bool state(const std::string& rest, std::ostream& out, std::string* what);
+  bool call(const std::string& rest, std::ostream& out, std::string* what);
+  bool pointer(PointerPhase phase, const char* command, const std::string& rest, std::string* what);
+
   ScriptTarget& target_;
   double pointer_x_ = 0, pointer_y_ = 0;  // where `up` releases
 };
