@@ -33,6 +33,14 @@ std::string SimHarness::run(const std::string& script) {
 
 nlohmann::json SimHarness::state() { return nlohmann::json::parse(sim->state_json()); }
 
+std::string open_test_screen(Runtime& rt, std::vector<Placement> objects, const std::string& prefix) {
+  static int count = 0;
+  std::string name = prefix + std::to_string(++count);
+  rt.add_screen({name, std::move(objects)});
+  rt.goto_screen(name);
+  return name;
+}
+
 std::vector<nlohmann::json> instances_of(const nlohmann::json& state, const std::string& kind) {
   std::vector<nlohmann::json> out;
   for (const auto& i : state["instances"])

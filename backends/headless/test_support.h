@@ -16,6 +16,11 @@ namespace zv::testing {
 
 using zv::TempDir;
 
+// Opens a screen of its own that holds just `objects`, as the game opens a
+// screen: it starts at the end of the next frame, which is then frame 0 of
+// that screen. Returns the screen's name: `prefix` and a number.
+std::string open_test_screen(Runtime& rt, std::vector<Placement> objects, const std::string& prefix = "test_screen_");
+
 struct SimHarness {
   TempDir data;
   std::unique_ptr<Sim> sim;
@@ -29,6 +34,11 @@ struct SimHarness {
   std::string run(const std::string& script);
   nlohmann::json state();
   void step(int frames) { sim->step(frames); }
+  // open_test_screen, then the frame that opens it.
+  void open(std::vector<Placement> objects, const std::string& prefix = "test_screen_") {
+    open_test_screen(rt(), std::move(objects), prefix);
+    step(1);
+  }
   Runtime& rt() { return sim->runtime(); }
   GameState& game_state() { return sim->game().state(); }
 };

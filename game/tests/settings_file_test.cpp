@@ -5,12 +5,10 @@
 
 #include "game/install_id.h"
 #include "platform/dir_store.h"
-#include "backends/headless/test_support.h"
+#include "driver/temp_dir.h"
 
 namespace zv {
 namespace {
-
-using testing::TempDir;
 
 TEST(SettingsFile, ValuesReplaceTheDefaultsOneByOne) {
   const GameSettings defaults;

@@ -202,8 +202,7 @@ TEST_F(CurlHttpTest, TheLeaderboardObjectsTalkToARealService) {
   sim.game().state().namelocal = "Tom & Jerry=1%+";
   sim.game().state().fintimer = 754;
   Runtime& rt = sim.runtime();
-  rt.add_screen({"t", {{"object119sendhighscore", 0, 0, ""}, {"object119drawhighscore1", 25, 180, ""}}});
-  rt.goto_screen("t");
+  testing::open_test_screen(rt, {{"object119sendhighscore", 0, 0, ""}, {"object119drawhighscore1", 25, 180, ""}});
   sim.step(3);  // the list request as the screen starts, the submit request 2 frames later
   http->finish_all(rt);
   sim.step(1);
