@@ -33,6 +33,7 @@ class Host {
   const std::string& error() const { return error_; }
 
   Runtime& runtime() { return *runtime_; }
+  const Runtime& runtime() const { return *runtime_; }
   App& app() { return *app_; }
   Game& game() { return app_->game(); }
   bool started() const { return app_ != nullptr; }
