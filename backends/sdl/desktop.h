@@ -69,7 +69,6 @@ class Desktop {
   void present();
 
   bool minimised() const { return minimised_; }
-  bool dialog_open() const { return dialogs_ && dialogs_->open(); }
   // The display's refresh rate, 60 when it does not say.
   double refresh_hz() const;
   const ScreenMapping& mapping() const { return mapping_; }
