@@ -25,4 +25,9 @@ class TempDir {
   std::string path_;
 };
 
+// The tests' name for it.
+namespace testing {
+using zv::TempDir;
+}  // namespace testing
+
 }  // namespace zv

@@ -10,6 +10,7 @@ Sim::Sim(SimOptions options)
       assets_(options_.asset_dir),
       device_(options_.udid, options_.seed),
       host_(assets_) {
+  files_.remove_stale_temporaries();
   if (!host_.ok()) {
     error_ = host_.error();
     return;

@@ -14,8 +14,6 @@
 
 namespace zv::testing {
 
-using zv::TempDir;
-
 // Opens a screen of its own that holds just `objects`, as the game opens a
 // screen: it starts at the end of the next frame, which is then frame 0 of
 // that screen. Returns the screen's name: `prefix` and a number.
