@@ -10,12 +10,6 @@ namespace zv {
 
 namespace {
 
-struct LevelControlRow {
-  const char* kind;
-  const char* look;
-  bool (*act)(Game&);
-};
-
 bool pause_action(Game& game) {
   pause_level(game);
   return level_paused(game);
@@ -108,14 +102,13 @@ class LevelInfo : public Behaviour {
 
 }  // namespace
 
-void register_level_control_kinds(Runtime& rt, Game& game) {
-  for (const LevelControlRow& row : kLevelControls) {
-    rt.add_kind({row.kind, row.look, 0, true, [&game, &row] { return std::make_unique<LevelControl>(game, row); }});
-    game.mark_control(row.kind);
-  }
-  rt.add_kind({kPausePanelKind, "pause_panel_s", -5000, true, [&game] { return std::make_unique<PausePanel>(game); }});
-  rt.add_kind({kHintMarkKind, "hint_mark_s", -50, true, [&game] { return std::make_unique<HintMark>(game); }});
-  rt.add_kind({"level_info_o", "", -10, true, [&game] { return std::make_unique<LevelInfo>(game); }});
+std::span<const LevelControlRow> level_control_table() { return kLevelControls; }
+
+std::unique_ptr<Behaviour> make_level_control(Game& game, const LevelControlRow& row) {
+  return std::make_unique<LevelControl>(game, row);
 }
+std::unique_ptr<Behaviour> make_pause_panel(Game& game) { return std::make_unique<PausePanel>(game); }
+std::unique_ptr<Behaviour> make_hint_mark(Game& game) { return std::make_unique<HintMark>(game); }
+std::unique_ptr<Behaviour> make_level_info(Game& game) { return std::make_unique<LevelInfo>(game); }
 
 }  // namespace zv

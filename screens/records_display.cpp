@@ -6,7 +6,8 @@
 #include <algorithm>
 #include <string>
 
-#include "game/game.h"
+#include "screens/records_display.h"
+
 #include "game/text.h"
 #include "screens/look.h"
 #include "screens/rating.h"
@@ -123,14 +124,9 @@ class MuteControl : public Behaviour {
 
 }  // namespace
 
-void register_record_kinds(Runtime& rt, Game& game) {
-  rt.add_kind({"win_stats_o", "", 0, true, [&game] { return std::make_unique<WonStats>(game); }});
-  for (int group = 1; group <= 9; ++group)
-    rt.add_kind({"group_stars_" + std::to_string(group) + "_o", "", 0, true,
-                 [&game, group] { return std::make_unique<GroupStars>(game, group); }});
-  rt.add_kind({"stats_text_o", "", 0, true, [&game] { return std::make_unique<StatsText>(game); }});
-  rt.add_kind({"mute_o", "mute_s", 0, true, [&game] { return std::make_unique<MuteControl>(game); }});
-  game.mark_control("mute_o");
-}
+std::unique_ptr<Behaviour> make_won_stats(Game& game) { return std::make_unique<WonStats>(game); }
+std::unique_ptr<Behaviour> make_group_stars(Game& game, int group) { return std::make_unique<GroupStars>(game, group); }
+std::unique_ptr<Behaviour> make_stats_text(Game& game) { return std::make_unique<StatsText>(game); }
+std::unique_ptr<Behaviour> make_mute_control(Game& game) { return std::make_unique<MuteControl>(game); }
 
 }  // namespace zv

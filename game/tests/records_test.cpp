@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/records.h"
-#include "platform/headless/test_support.h"
+#include "backends/headless/test_support.h"
 
 namespace zv {
 namespace {

@@ -9,7 +9,7 @@
 #include "game/text.h"
 #include "model/level_file.h"
 #include "model/solver.h"
-#include "platform/headless/test_support.h"
+#include "backends/headless/test_support.h"
 #include "platform/ini.h"
 #include "puzzle/hint.h"
 #include "puzzle/level_actions.h"
@@ -225,13 +225,13 @@ TEST(LevelPause, HoldsTheTimerTheSlidesAndTheEffectsBehindAPanel) {
 TEST(LevelPause, ATapResumesAndTheWindowLosingFocusPausesOnlyALevel) {
   Level1 l;
   l.h.run("down 600 1100\nstep 1");
-  l.h.sim->game().pause_by_itself();
+  l.h.sim->app().pause_by_itself();
   l.h.run("step 1\nup\nstep 1");
   EXPECT_EQ(l.h.state()["paused"], true) << "a press from before the pause does not resume";
   l.h.run("down 325 600\nstep 1\nup\nstep 1");
   EXPECT_EQ(l.h.state()["paused"], false);
   l.h.run("goto menu_room\nstep 1");
-  l.h.sim->game().pause_by_itself();
+  l.h.sim->app().pause_by_itself();
   l.h.step(1);
   EXPECT_EQ(l.h.state()["paused"], false);
 }

@@ -8,8 +8,8 @@
 set -eu
 cd "$(dirname "$0")/../.."
 
-SIM=${ZV_SIM_BIN:-build/default/platform/headless/zorvanta-sim}
-GAME=${ZV_DESKTOP_BIN:-build/default/platform/sdl/zorvanta}
+SIM=${ZV_SIM_BIN:-build/default/backends/headless/zorvanta-sim}
+GAME=${ZV_DESKTOP_BIN:-build/default/backends/sdl/zorvanta}
 for bin in "$SIM" "$GAME"; do
   [ -x "$bin" ] || { echo "30-desktop: $bin is missing (build first)" >&2; exit 1; }
 done
