@@ -18,6 +18,7 @@ struct SlideRecord {
 struct LevelVisit {
   int level = 0;    // 0 before the first level screen
   int moves = 0;    // slides made, undos included; a restart sets 0
+  int slides_made = 0;  // every slide of the visit, restarts or not (the totals count these)
   int par = 0;      // the level's recorded solution length
   int hints = 0;    // hints asked for on this visit
   int stars = 0;    // earned by solving it; 0 until then and for a skip

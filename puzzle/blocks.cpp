@@ -39,6 +39,7 @@ void Block::slide(Object& self, double dx, double dy, bool keep) {
   });
   LevelVisit& visit = game_.state().visit;
   ++visit.moves;
+  ++visit.slides_made;
   if (keep) visit.slides.push_back({self.id(), dx, dy});
 }
 

@@ -196,7 +196,7 @@ void note_level_end(Game& game, bool solved) {
   LevelRecord* record = records.level(visit.level);
   if (!record) return;
   records.time_played += s.time1;
-  records.total_moves += visit.moves;
+  records.total_moves += visit.slides_made;
   records.total_hints += visit.hints;
   record->hints += visit.hints;
   if (solved) {
