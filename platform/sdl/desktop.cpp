@@ -3,6 +3,9 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <iostream>
+
 #include "platform/sdl/dialog_view.h"
 
 namespace zv::sdl {
@@ -39,12 +42,19 @@ Desktop::Desktop(DesktopOptions options)
     size = initial_window_size({usable.w, usable.h});
   }
   window_ = SDL_CreateWindow("Zorvanta", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (!window_) {
     error_ = std::string("no window: ") + SDL_GetError();
     return;
   }
-  SDL_SetWindowMinimumSize(window_, 130, 240);
+  SDL_SetWindowMinimumSize(window_, kMinimumWindow.w, kMinimumWindow.h);
+  if (SDL_Surface* icon = IMG_Load((options_.asset_dir + "/icon.png").c_str())) {
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
+  if (options_.remember_window && !options_.window) place_window();
+  note_windowed_place();
+  SDL_ShowWindow(window_);
   const Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, vsync);
@@ -75,9 +85,15 @@ Desktop::Desktop(DesktopOptions options)
   if (!game_->load(&error_)) return;
   game_->start();
   ok_ = true;
+  check_saving();
 }
 
 Desktop::~Desktop() {
+  if (ok_ && options_.remember_window) {
+    WindowPlace place = windowed_;
+    place.fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    save_window_place(files_, place);
+  }
   // The game goes before the services it uses, the renderer before its window.
   game_.reset();
   runtime_.reset();
@@ -156,9 +172,23 @@ void Desktop::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN:
           set_minimised(false);
+          damaged_ = true;
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          // Not every window manager keeps to the minimum size it is given.
+          if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) &&
+              (e.window.data1 < kMinimumWindow.w || e.window.data2 < kMinimumWindow.h))
+            SDL_SetWindowSize(window_, std::max(e.window.data1, kMinimumWindow.w),
+                              std::max(e.window.data2, kMinimumWindow.h));
           update_mapping();
+          note_windowed_place();
+          damaged_ = true;
+          break;
+        case SDL_WINDOWEVENT_MOVED:
+          note_windowed_place();
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          damaged_ = true;
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           if (options_.scripted) break;  // a script's pointer is its own
@@ -205,17 +235,76 @@ void Desktop::set_minimised(bool minimised) {
 
 void Desktop::toggle_fullscreen() {
   const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (!full) note_windowed_place();
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  update_mapping();
+  damaged_ = true;
+}
+
+namespace {
+
+// True when a window at `place` would show at least a corner of itself on some display.
+bool on_a_display(const WindowPlace& place) {
+  const SDL_Rect window{place.x, place.y, place.w, place.h};
+  for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+    SDL_Rect bounds, meet;
+    if (SDL_GetDisplayUsableBounds(d, &bounds) == 0 && SDL_IntersectRect(&window, &bounds, &meet) &&
+        meet.w >= 64 && meet.h >= 64)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void Desktop::place_window() {
+  const std::optional<WindowPlace> place = load_window_place(files_);
+  if (!place) return;
+  SDL_SetWindowSize(window_, std::max(place->w, kMinimumWindow.w), std::max(place->h, kMinimumWindow.h));
+  // A display that is gone since leaves the window centred on the one there is.
+  if (on_a_display(*place)) SDL_SetWindowPosition(window_, place->x, place->y);
+  if (place->fullscreen) {
+    note_windowed_place();
+    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
+  }
   update_mapping();
 }
 
+void Desktop::note_windowed_place() {
+  if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))
+    return;
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+}
+
+void Desktop::check_saving() {
+  if (files_.can_save() || notice_until_ != 0) return;
+  // Said once here and once on screen; the game goes on, only without saving.
+  std::cerr << "zorvanta: progress cannot be saved: "
+            << (files_.folder().empty() ? std::string("there is no data folder (no home folder)")
+                                        : "cannot write to " + files_.folder())
+            << "\n";
+  notice_until_ = std::max<std::uint32_t>(SDL_GetTicks(), 1) + 6000;
+}
+
+bool Desktop::notice_shown() const { return notice_until_ != 0 && SDL_GetTicks() < notice_until_; }
+
 void Desktop::run_frames(int count) {
   for (int i = 0; i < count; ++i) runtime_->run_frame();
+  check_saving();
+}
+
+bool Desktop::needs_drawing() const {
+  return damaged_ || dialogs_->open() || notice_shown() != shown_notice_ || runtime_->draw_list() != shown_;
 }
 
 void Desktop::render() {
+  shown_ = runtime_->draw_list();
+  shown_notice_ = notice_shown();
+  damaged_ = false;
   painter_->begin(mapping_);
-  painter_->draw(runtime_->draw_list());
+  painter_->draw(shown_);
+  if (shown_notice_) draw_notice(*painter_, kCannotSaveNotice);
   if (dialogs_->open()) draw_dialog(*dialogs_, *painter_, SDL_GetTicks());
   painter_->end();
 }

@@ -20,21 +20,28 @@
 #include "platform/sdl/letterbox.h"
 #include "platform/sdl/painter.h"
 #include "platform/sdl/pointer_input.h"
+#include "platform/sdl/saving_store.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/window_place.h"
 
 namespace zv::sdl {
 
 // The mouse id of the pointer events the test mode pushes.
 constexpr Uint32 kScriptMouse = 0x5A56;
+// The smallest window, in window points; the screen is still legible there.
+constexpr Size kMinimumWindow{130, 240};
+// Shown over the game, once, when the data folder cannot take the progress.
+constexpr const char* kCannotSaveNotice = "Progress cannot be saved";
 
 struct DesktopOptions {
   std::string asset_dir;
-  std::string data_dir;                // must exist
+  std::string data_dir;                // "" when there is none (nothing is saved)
   std::optional<std::uint64_t> seed;   // none: a new seed every run
   std::optional<std::string> udid;     // the device id; none: the game draws one
   std::optional<Size> window;          // none: the largest that fits the desktop
   bool vsync = true;
   bool scripted = false;               // test mode: only pushed pointer events count
+  bool remember_window = false;        // window size, place and full screen kept in window.ini
   GameSettings settings;
   std::unique_ptr<HttpClient> http;    // none: every request fails
 };
@@ -61,6 +68,9 @@ class Desktop {
   // Blocks until an event comes (while minimised), then handles them all.
   bool wait_events();
   void run_frames(int count);
+  // True when the picture differs from the one shown last: a new drawing, an
+  // open dialog, the notice coming or going, or a window that lost its content.
+  bool needs_drawing() const;
   // Draws the last frame, the open dialog over it, and shows it.
   void render();
   // Writes what render() drew as a PNG; call between render() and present().
@@ -85,6 +95,10 @@ class Desktop {
   void update_mapping();
   void set_minimised(bool minimised);
   void toggle_fullscreen();
+  void place_window();
+  void note_windowed_place();
+  void check_saving();
+  bool notice_shown() const;
 
   enum class PointerOwner { None, Game, Dialog };
 
@@ -92,7 +106,7 @@ class Desktop {
   SdlLibraries sdl_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  DirStore files_;
+  SavingStore files_;
   DirAssets assets_;
   Catalogue catalogue_;
   std::unique_ptr<Painter> painter_;
@@ -107,6 +121,11 @@ class Desktop {
   PointerOwner owner_ = PointerOwner::None;
   std::vector<PointerEvent> changes_;
   bool minimised_ = false;
+  WindowPlace windowed_;             // the last place and size while not full screen
+  DrawList shown_;                   // what the window shows now
+  bool shown_notice_ = false;
+  bool damaged_ = true;              // the window must be drawn whatever changed
+  std::uint32_t notice_until_ = 0;   // SDL ticks; 0: never shown
   bool ok_ = false;
   std::string error_;
 };
