@@ -55,10 +55,7 @@ Desktop::Desktop(DesktopOptions options)
   if (options_.remember_window && !options_.window) place_window();
   note_windowed_place();
   SDL_ShowWindow(window_);
-  const Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, vsync);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  renderer_ = make_renderer();
   if (!renderer_) {
     error_ = std::string("no renderer: ") + SDL_GetError();
     return;
@@ -102,6 +99,43 @@ Desktop::~Desktop() {
   painter_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
+}
+
+namespace {
+
+// True when the renderer's OpenGL is Mesa's software rasteriser (no GPU:
+// a virtual X server, a remote desktop, a machine without a driver).
+bool gl_in_software(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name).rfind("opengl", 0) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = get_string ? get_string(0x1F01 /* GL_RENDERER */) : nullptr;
+  if (!name) return false;
+  const std::string n(reinterpret_cast<const char*>(name));
+  return n.find("llvmpipe") != std::string::npos || n.find("softpipe") != std::string::npos ||
+         n.find("Software Rasterizer") != std::string::npos;
+}
+
+}  // namespace
+
+SDL_Renderer* Desktop::make_renderer() {
+  const Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  SDL_Renderer* r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+  // OpenGL drawn in software repaints the whole window for every change;
+  // SDL's own software renderer can repaint and show just the changed parts
+  // (damage.h), a small fraction of the work. A renderer the player chose
+  // (SDL_RENDER_DRIVER) is kept.
+  if (r && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && gl_in_software(r)) {
+    SDL_DestroyRenderer(r);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the window's pixels go straight to X
+    r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!r) r = SDL_CreateRenderer(window_, -1, vsync);
+  if (!r) r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  SDL_RendererInfo info;
+  software_ = r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  return r;
 }
 
 void Desktop::update_mapping() {
@@ -299,9 +333,27 @@ bool Desktop::needs_drawing() const {
 }
 
 void Desktop::render() {
-  shown_ = runtime_->draw_list();
+  const DrawList& now = runtime_->draw_list();
+  const bool overlays = dialogs_->open() || notice_shown() || shown_notice_;
+  partial_ = false;
+  if (software_ && !damaged_ && !overlays) {
+    painter_->set_mapping(mapping_);
+    if (auto regions = changed_regions(shown_, now, [this](const DrawCommand& c) { return painter_->bounds(c); })) {
+      partial_ = true;
+      regions_ = std::move(*regions);
+    }
+  }
+  shown_ = now;
   shown_notice_ = notice_shown();
   damaged_ = false;
+  if (partial_) {
+    for (const Rect& r : regions_) {
+      painter_->begin_region(mapping_, r);
+      painter_->draw(shown_, r);
+    }
+    painter_->end();
+    return;
+  }
   painter_->begin(mapping_);
   painter_->draw(shown_);
   if (shown_notice_) draw_notice(*painter_, kCannotSaveNotice);
@@ -320,7 +372,17 @@ bool Desktop::save_png(const std::string& path) {
   return saved;
 }
 
-void Desktop::present() { SDL_RenderPresent(renderer_); }
+void Desktop::present() {
+  if (!partial_) {
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  // Only the changed parts travel to the display.
+  SDL_RenderFlush(renderer_);
+  std::vector<SDL_Rect> boxes;
+  for (const Rect& r : regions_) boxes.push_back(painter_->pixels(r));
+  if (!boxes.empty()) SDL_UpdateWindowSurfaceRects(window_, boxes.data(), static_cast<int>(boxes.size()));
+}
 
 double Desktop::refresh_hz() const {
   SDL_DisplayMode mode;

@@ -18,6 +18,7 @@
 #include "platform/sdl/desktop_services.h"
 #include "platform/sdl/dialog_overlay.h"
 #include "platform/sdl/letterbox.h"
+#include "platform/sdl/damage.h"
 #include "platform/sdl/painter.h"
 #include "platform/sdl/pointer_input.h"
 #include "platform/sdl/saving_store.h"
@@ -95,6 +96,7 @@ class Desktop {
   void update_mapping();
   void set_minimised(bool minimised);
   void toggle_fullscreen();
+  SDL_Renderer* make_renderer();
   void place_window();
   void note_windowed_place();
   void check_saving();
@@ -123,6 +125,9 @@ class Desktop {
   bool minimised_ = false;
   WindowPlace windowed_;             // the last place and size while not full screen
   DrawList shown_;                   // what the window shows now
+  bool software_ = false;            // SDL's own software renderer: draws only what changed
+  bool partial_ = false;             // the last render() drew only `regions_`
+  std::vector<Rect> regions_;
   bool shown_notice_ = false;
   bool damaged_ = true;              // the window must be drawn whatever changed
   std::uint32_t notice_until_ = 0;   // SDL ticks; 0: never shown
