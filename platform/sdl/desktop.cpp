@@ -25,6 +25,22 @@ SdlLibraries::~SdlLibraries() {
   SDL_Quit();
 }
 
+namespace {
+
+// True when a window at `place` would show at least a corner of itself on some display.
+bool on_a_display(const WindowPlace& place) {
+  const SDL_Rect window{place.x, place.y, place.w, place.h};
+  for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+    SDL_Rect bounds, meet;
+    if (SDL_GetDisplayUsableBounds(d, &bounds) == 0 && SDL_IntersectRect(&window, &bounds, &meet) &&
+        meet.w >= 64 && meet.h >= 64)
+      return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 Desktop::Desktop(DesktopOptions options)
     : options_(std::move(options)), files_(options_.data_dir), assets_(options_.asset_dir) {
   if (!sdl_.ok) {
@@ -41,8 +57,17 @@ Desktop::Desktop(DesktopOptions options)
     SDL_GetDisplayUsableBounds(0, &usable);
     size = initial_window_size({usable.w, usable.h});
   }
-  window_ = SDL_CreateWindow("Zorvanta", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
+  // The window opens where it was left, when that is known and still on a display.
+  WindowPlace place;
+  const bool restore = options_.remember_window && !options_.window && last_place(&place);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (restore) {
+    size = {place.w, place.h};
+    if (on_a_display(place)) x = place.x, y = place.y;
+    if (place.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  }
+  window_ = SDL_CreateWindow("Zorvanta", x, y, size.w, size.h, flags);
   if (!window_) {
     error_ = std::string("no window: ") + SDL_GetError();
     return;
@@ -52,9 +77,8 @@ Desktop::Desktop(DesktopOptions options)
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
   }
-  if (options_.remember_window && !options_.window) place_window();
   note_windowed_place();
-  SDL_ShowWindow(window_);
+  if (restore && place.fullscreen) windowed_ = place;  // the size to come back to from full screen
   renderer_ = make_renderer();
   if (!renderer_) {
     error_ = std::string("no renderer: ") + SDL_GetError();
@@ -275,33 +299,14 @@ void Desktop::toggle_fullscreen() {
   damaged_ = true;
 }
 
-namespace {
 
-// True when a window at `place` would show at least a corner of itself on some display.
-bool on_a_display(const WindowPlace& place) {
-  const SDL_Rect window{place.x, place.y, place.w, place.h};
-  for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
-    SDL_Rect bounds, meet;
-    if (SDL_GetDisplayUsableBounds(d, &bounds) == 0 && SDL_IntersectRect(&window, &bounds, &meet) &&
-        meet.w >= 64 && meet.h >= 64)
-      return true;
-  }
-  return false;
-}
-
-}  // namespace
-
-void Desktop::place_window() {
+bool Desktop::last_place(WindowPlace* out) {
   const std::optional<WindowPlace> place = load_window_place(files_);
-  if (!place) return;
-  SDL_SetWindowSize(window_, std::max(place->w, kMinimumWindow.w), std::max(place->h, kMinimumWindow.h));
-  // A display that is gone since leaves the window centred on the one there is.
-  if (on_a_display(*place)) SDL_SetWindowPosition(window_, place->x, place->y);
-  if (place->fullscreen) {
-    note_windowed_place();
-    SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP);
-  }
-  update_mapping();
+  if (!place) return false;
+  *out = *place;
+  out->w = std::max(out->w, kMinimumWindow.w);
+  out->h = std::max(out->h, kMinimumWindow.h);
+  return true;
 }
 
 void Desktop::note_windowed_place() {

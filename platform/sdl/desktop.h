@@ -97,7 +97,8 @@ class Desktop {
   void set_minimised(bool minimised);
   void toggle_fullscreen();
   SDL_Renderer* make_renderer();
-  void place_window();
+  // The place window.ini remembers, at least the minimum size; false when none.
+  bool last_place(WindowPlace* out);
   void note_windowed_place();
   void check_saving();
   bool notice_shown() const;
