@@ -289,6 +289,7 @@ void Desktop::set_minimised(bool minimised) {
   if (minimised == minimised_) return;
   minimised_ = minimised;
   audio_->pause(minimised);
+  if (!minimised) damaged_ = true;
 }
 
 void Desktop::toggle_fullscreen() {
@@ -334,12 +335,14 @@ void Desktop::run_frames(int count) {
 }
 
 bool Desktop::needs_drawing() const {
-  return damaged_ || dialogs_->open() || notice_shown() != shown_notice_ || runtime_->draw_list() != shown_;
+  return damaged_ || dialogs_->open() || shown_dialog_ || notice_shown() != shown_notice_ ||
+         runtime_->draw_list() != shown_;
 }
 
 void Desktop::render() {
   const DrawList& now = runtime_->draw_list();
-  const bool overlays = dialogs_->open() || notice_shown() || shown_notice_;
+  // The overlays, and what they leave behind, are drawn over the whole screen.
+  const bool overlays = dialogs_->open() || shown_dialog_ || notice_shown() || shown_notice_;
   partial_ = false;
   if (software_ && !damaged_ && !overlays) {
     painter_->set_mapping(mapping_);
@@ -350,6 +353,7 @@ void Desktop::render() {
   }
   shown_ = now;
   shown_notice_ = notice_shown();
+  shown_dialog_ = dialogs_->open();
   damaged_ = false;
   if (partial_) {
     for (const Rect& r : regions_) {

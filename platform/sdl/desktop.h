@@ -130,6 +130,7 @@ class Desktop {
   bool partial_ = false;             // the last render() drew only `regions_`
   std::vector<Rect> regions_;
   bool shown_notice_ = false;
+  bool shown_dialog_ = false;
   bool damaged_ = true;              // the window must be drawn whatever changed
   std::uint32_t notice_until_ = 0;   // SDL ticks; 0: never shown
   bool ok_ = false;

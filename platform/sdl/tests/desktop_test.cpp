@@ -87,5 +87,37 @@ TEST(Desktop, TheGameGetsNoPointerWhileADialogIsOpen) {
   EXPECT_TRUE(s["sounds"]["started"].empty());
 }
 
+TEST(Desktop, DrawsAgainOnlyWhenThePictureChanges) {
+  DesktopHarness h({650, 1200});
+  ASSERT_TRUE(h.desktop->ok()) << h.desktop->error();
+  Desktop& d = *h.desktop;
+  h.run("step 70\nstate\n");  // the main menu, drawn every frame
+  EXPECT_FALSE(d.needs_drawing()) << "the frame on show is the last one drawn";
+  d.run_frames(1);
+  EXPECT_TRUE(d.needs_drawing()) << "the stars twinkle on";
+  d.render();
+  d.present();
+  EXPECT_FALSE(d.needs_drawing());
+
+  h.run("down 125 300\nstep 1\nup\nstep 2\nstate\n");
+  ASSERT_TRUE(d.dialog_open());
+  EXPECT_TRUE(d.needs_drawing()) << "an open dialog is drawn every time (its caret blinks)";
+  h.run("answer last cancel\nstate\n");
+  ASSERT_FALSE(d.dialog_open());
+  EXPECT_TRUE(d.needs_drawing()) << "the closed dialog must leave the picture";
+  d.render();
+  d.present();
+  EXPECT_FALSE(d.needs_drawing());
+
+  // A window that showed its content again (exposed) is drawn whole.
+  SDL_Event expose{};
+  expose.type = SDL_WINDOWEVENT;
+  expose.window.event = SDL_WINDOWEVENT_EXPOSED;
+  expose.window.windowID = d.window_id();
+  SDL_PushEvent(&expose);
+  d.pump_events();
+  EXPECT_TRUE(d.needs_drawing());
+}
+
 }  // namespace
 }  // namespace zv::sdl
