@@ -107,8 +107,9 @@ int main(int argc, char** argv) {
     options.data_dir = temp.path;
   } else {
     options.data_dir = zv::sdl::default_data_folder();
-    options.remember_window = !options.window;
   }
+  // In play the window comes back as it was left, unless a size is asked for.
+  options.remember_window = cl.script.empty() && !options.window;
 
   {
     zv::sdl::SavingStore files(options.data_dir);
