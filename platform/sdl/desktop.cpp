@@ -25,22 +25,6 @@ SdlLibraries::~SdlLibraries() {
   SDL_Quit();
 }
 
-namespace {
-
-// True when a window at `place` would show at least a corner of itself on some display.
-bool on_a_display(const WindowPlace& place) {
-  const SDL_Rect window{place.x, place.y, place.w, place.h};
-  for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
-    SDL_Rect bounds, meet;
-    if (SDL_GetDisplayUsableBounds(d, &bounds) == 0 && SDL_IntersectRect(&window, &bounds, &meet) &&
-        meet.w >= 64 && meet.h >= 64)
-      return true;
-  }
-  return false;
-}
-
-}  // namespace
-
 Desktop::Desktop(DesktopOptions options)
     : options_(std::move(options)), files_(options_.data_dir), assets_(options_.asset_dir) {
   if (!sdl_.ok) {
@@ -59,7 +43,7 @@ Desktop::Desktop(DesktopOptions options)
   }
   // The window opens where it was left, when that is known and still on a display.
   WindowPlace place;
-  const bool restore = options_.remember_window && !options_.window && last_place(&place);
+  const bool restore = options_.remember_window && !options_.window && load_window_place(files_, kMinimumWindow, &place);
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (restore) {
@@ -300,15 +284,6 @@ void Desktop::toggle_fullscreen() {
   damaged_ = true;
 }
 
-
-bool Desktop::last_place(WindowPlace* out) {
-  const std::optional<WindowPlace> place = load_window_place(files_);
-  if (!place) return false;
-  *out = *place;
-  out->w = std::max(out->w, kMinimumWindow.w);
-  out->h = std::max(out->h, kMinimumWindow.h);
-  return true;
-}
 
 void Desktop::note_windowed_place() {
   if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))

@@ -29,8 +29,6 @@ namespace zv::sdl {
 
 // The mouse id of the pointer events the test mode pushes.
 constexpr Uint32 kScriptMouse = 0x5A56;
-// The smallest window, in window points; the screen is still legible there.
-constexpr Size kMinimumWindow{130, 240};
 // Shown over the game, once, when the data folder cannot take the progress.
 constexpr const char* kCannotSaveNotice = "Progress cannot be saved";
 
@@ -97,8 +95,6 @@ class Desktop {
   void set_minimised(bool minimised);
   void toggle_fullscreen();
   SDL_Renderer* make_renderer();
-  // The place window.ini remembers, at least the minimum size; false when none.
-  bool last_place(WindowPlace* out);
   void note_windowed_place();
   void check_saving();
   bool notice_shown() const;

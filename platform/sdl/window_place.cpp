@@ -1,6 +1,10 @@
 #include "platform/sdl/window_place.h"
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "platform/ini.h"
 
@@ -22,14 +26,15 @@ std::optional<int> whole(const IniData& ini, const char* key, int lo, int hi) {
 
 }  // namespace
 
-std::optional<WindowPlace> load_window_place(const FileStore& files) {
+bool load_window_place(const FileStore& files, Size minimum, WindowPlace* out) {
   const std::optional<std::string> text = files.read(kWindowPlaceFile);
-  if (!text) return std::nullopt;
+  if (!text) return false;
   const IniData ini = parse_ini(*text);
   const auto x = whole(ini, "x", -100000, 100000), y = whole(ini, "y", -100000, 100000);
   const auto w = whole(ini, "width", 1, 16384), h = whole(ini, "height", 1, 16384);
-  if (!x || !y || !w || !h) return std::nullopt;
-  return WindowPlace{*x, *y, *w, *h, whole(ini, "fullscreen", 0, 1).value_or(0) == 1};
+  if (!x || !y || !w || !h) return false;
+  *out = {*x, *y, std::max(*w, minimum.w), std::max(*h, minimum.h), whole(ini, "fullscreen", 0, 1).value_or(0) == 1};
+  return true;
 }
 
 bool save_window_place(FileStore& files, const WindowPlace& place) {
@@ -41,6 +46,17 @@ bool save_window_place(FileStore& files, const WindowPlace& place) {
   s["height"] = std::to_string(place.h);
   s["fullscreen"] = std::to_string(place.fullscreen ? 1 : 0);
   return files.write_atomic(kWindowPlaceFile, format_ini(ini));
+}
+
+bool on_a_display(const WindowPlace& place) {
+  const SDL_Rect window{place.x, place.y, place.w, place.h};
+  for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+    SDL_Rect bounds, meet;
+    if (SDL_GetDisplayUsableBounds(d, &bounds) == 0 && SDL_IntersectRect(&window, &bounds, &meet) &&
+        meet.w >= 64 && meet.h >= 64)
+      return true;
+  }
+  return false;
 }
 
 }  // namespace zv::sdl
