@@ -20,6 +20,11 @@ class SavingStore : public FileStore {
   bool write_atomic(const std::string& name, const std::string& content) override;
   bool remove(const std::string& name) override;
 
+  // DirStore::remove_stale_temporaries, when there is a folder.
+  void remove_stale_temporaries() {
+    if (!folder().empty()) files_.remove_stale_temporaries();
+  }
+
   // False once a write failed, or from the start when the folder cannot take files.
   bool can_save() const { return can_save_; }
   const std::string& folder() const { return files_.folder(); }
