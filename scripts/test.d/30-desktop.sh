@@ -188,7 +188,7 @@ timeout 60 xvfb-run -a -s "$SCREEN" "$GAME" --seed $SEED --data "$tmp/not-a-fold
   --script "$tmp/menu70.txt" --screenshot "65:$tmp/unsaved.png" >/dev/null 2>"$tmp/unsaved.err" || true
 timeout 60 xvfb-run -a -s "$SCREEN" "$GAME" --seed $SEED --window 650x1200 \
   --script "$tmp/menu70.txt" --screenshot "65:$tmp/saved.png" >/dev/null 2>/dev/null || true
-band=$(python3 scripts/test.d/pictures.py worst "$tmp/unsaved.png" "$tmp/saved.png" 0 24 650 90 2>&1 || true)
+band=$(python3 scripts/test.d/pictures.py worst "$tmp/unsaved.png" "$tmp/saved.png" 0 0 650 50 2>&1 || true)
 if [ "$(grep -c "progress cannot be saved" "$tmp/unsaved.err")" = 1 ] &&
   awk -v w="$band" 'BEGIN { exit !(w + 0 == w && w > 40) }'; then
   ok "an unwritable data folder is said once on stderr and shown on screen"

@@ -119,5 +119,23 @@ TEST(Desktop, DrawsAgainOnlyWhenThePictureChanges) {
   EXPECT_TRUE(d.needs_drawing());
 }
 
+TEST(Desktop, AWindowManagerThatShrinksTheWindowTooFarIsOverruled) {
+  DesktopHarness h({650, 1200});
+  ASSERT_TRUE(h.desktop->ok()) << h.desktop->error();
+  // What a window manager that ignores the minimum size hint reports after a drag.
+  SDL_Event shrunk{};
+  shrunk.type = SDL_WINDOWEVENT;
+  shrunk.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  shrunk.window.windowID = h.desktop->window_id();
+  shrunk.window.data1 = 59;
+  shrunk.window.data2 = 122;
+  SDL_PushEvent(&shrunk);
+  h.desktop->pump_events();
+  int w = 0, h_ = 0;
+  SDL_GetWindowSize(SDL_GetWindowFromID(h.desktop->window_id()), &w, &h_);
+  EXPECT_EQ(w, kMinimumWindow.w);
+  EXPECT_EQ(h_, kMinimumWindow.h);
+}
+
 }  // namespace
 }  // namespace zv::sdl
