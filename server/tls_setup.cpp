@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <openssl/err.h>
+#include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
 #include <sys/stat.h>
@@ -102,15 +103,20 @@ TlsSetup load_tls(const std::string& cert_path, const std::string& key_path) {
   boost::system::error_code ec;
   ctx->use_certificate_chain(boost::asio::buffer(cert.text), ec);
   if (ec) {
-    out.error = "the certificate " + cert_path + " holds no usable certificate (" + openssl_reason() + ")";
+    out.error = "the certificate " + cert_path + " holds no usable certificate (" + ec.message() + ")";
     return out;
   }
-  ctx->use_private_key(boost::asio::buffer(key.text), ssl::context::pem, ec);
-  if (ec) {
+  BIO* bio = BIO_new_mem_buf(key.text.data(), static_cast<int>(key.text.size()));
+  EVP_PKEY* pkey = bio ? PEM_read_bio_PrivateKey(bio, nullptr, [](char*, int, int, void*) { return 0; }, nullptr)
+                       : nullptr;
+  BIO_free(bio);
+  if (!pkey) {
     out.error = "the key " + key_path + " holds no usable private key (" + openssl_reason() + ")";
     return out;
   }
-  if (SSL_CTX_check_private_key(native) != 1) {
+  bool matches = SSL_CTX_use_PrivateKey(native, pkey) == 1 && SSL_CTX_check_private_key(native) == 1;
+  EVP_PKEY_free(pkey);
+  if (!matches) {
     ERR_clear_error();
     out.error = "the key " + key_path + " does not belong to the certificate " + cert_path;
     return out;

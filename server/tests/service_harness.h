@@ -112,6 +112,7 @@ class RawClient {
   RawClient& operator=(const RawClient&) = delete;
 
   bool connected() const { return connected_; }
+  int fd() const { return fd_; }
 
   // False once the service closed the connection.
   bool send_all(const std::string& s) {
