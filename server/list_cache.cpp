@@ -18,15 +18,14 @@ std::shared_ptr<const ListReply> ListCache::refresh(Store& store) {
     current_.store(nullptr);
     throw;
   }
-  std::shared_ptr<const ListReply> reply = current_.load();
-  if (!built_ || !reply || entries != entries_) {
+  std::shared_ptr<const ListReply> reply = last_;
+  if (!reply || entries != entries_) {
     auto fresh = std::make_shared<ListReply>();
     fresh->body = format_list_reply(entries);
     fresh->response = build_reply(200, fresh->body, common_);
     entries_ = std::move(entries);
-    built_ = true;
     builds_++;
-    reply = std::move(fresh);
+    reply = last_ = std::move(fresh);
   }
   current_.store(reply);
   if (generation_.load() != generation) current_.store(nullptr);

@@ -42,8 +42,8 @@ class ListCache {
  private:
   const std::string common_;
   std::mutex refresh_mutex_;
-  std::vector<Entry> entries_;  // those of current_, under refresh_mutex_
-  bool built_ = false;
+  std::vector<Entry> entries_;              // under refresh_mutex_, as is
+  std::shared_ptr<const ListReply> last_;  // the reply built from them
   std::atomic<std::uint64_t> generation_{0};  // counts invalidate()
   std::atomic<std::shared_ptr<const ListReply>> current_;
   std::atomic<std::uint64_t> builds_{0};
