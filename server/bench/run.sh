@@ -7,11 +7,13 @@
 # connections or 2,000 slow-header / slow-body attackers are open. Not part of
 # the tests. Prints Markdown tables (the ones in server/README.md).
 #   server/bench/run.sh     DURATION=5s SERVER_CPUS=2,3 WRK_CPUS=4,5 FLOOD_CPUS=6
+#                           PARTS="throughput held" (either alone runs only that table)
 set -eu
 cd "$(dirname "$0")/../.."
 
 BIN=${ZV_LEADERBOARD_BIN:-build/default/server/zorvanta-leaderboard}
 DURATION=${DURATION:-5s}
+PARTS=${PARTS:-throughput held}
 SERVER_CPUS=${SERVER_CPUS:-2,3}
 WRK_CPUS=${WRK_CPUS:-4,5}
 FLOOD_CPUS=${FLOOD_CPUS:-6}
@@ -72,8 +74,6 @@ figures() {  # requests/s | p50 | p99 | errors, from $tmp/wrk.out
 }
 rss_mb() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status"; }
 
-echo "| backend | transport | request | connections | requests/s | p50 | p99 | errors |"
-echo "|---|---|---|---|---|---|---|---|"
 run_backend() {  # run_backend NAME DB_URL
   for transport in http https; do
     start "$2" "$transport"
@@ -86,15 +86,17 @@ run_backend() {  # run_backend NAME DB_URL
     stop
   done
 }
-run_backend sqlite "sqlite:$tmp/bench.db"
-# fsync on, as a real deployment runs it.
-PG_URL=$(ZV_PG_FSYNC=on server/tools/temp-postgres.sh start "$tmp/pg")
-run_backend postgresql "$PG_URL"
+case " $PARTS " in *" throughput "*)
+  echo "| backend | transport | request | connections | requests/s | p50 | p99 | errors |"
+  echo "|---|---|---|---|---|---|---|---|"
+  run_backend sqlite "sqlite:$tmp/bench.db"
+  # fsync on, as a real deployment runs it.
+  PG_URL=$(ZV_PG_FSYNC=on server/tools/temp-postgres.sh start "$tmp/pg")
+  run_backend postgresql "$PG_URL"
+  echo
+esac
 
 # An active client (list, 16 connections) beside many held connections.
-echo
-echo "| held connections (SQLite) | active requests/s | active p50 | active p99 | errors | service memory |"
-echo "|---|---|---|---|---|---|"
 flood_case() {  # flood_case TRANSPORT MODE COUNT
   start "sqlite:$tmp/bench.db" "$1"
   tls_flag=""; [ "$1" = https ] && tls_flag=--tls
@@ -106,13 +108,18 @@ flood_case() {  # flood_case TRANSPORT MODE COUNT
   wrk_run list 16 flood
   mem=$(rss_mb)
   echo "| ${opened:-0} $2 ($1) | $(figures) | ${mem} MB |"
-  kill "$flood" 2>/dev/null; wait "$flood" 2>/dev/null || true
+  kill "$flood" 2>/dev/null || true
+  wait "$flood" 2>/dev/null || true
   stop
 }
-flood_case http idle 10000
-flood_case https idle 10000
-flood_case http slow-header 2000
-flood_case http slow-body 2000
-flood_case https slow-header 2000
-echo
+case " $PARTS " in *" held "*)
+  echo "| held connections (SQLite) | active requests/s | active p50 | active p99 | errors | service memory |"
+  echo "|---|---|---|---|---|---|"
+  flood_case http idle 10000
+  flood_case https idle 10000
+  flood_case http slow-header 2000
+  flood_case http slow-body 2000
+  flood_case https slow-header 2000
+  echo
+esac
 echo "service on cores $SERVER_CPUS, wrk on $WRK_CPUS; $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'); $DURATION per run"
