@@ -3,17 +3,16 @@
 // within the deadlines, answers it, and reads the next, so that pipelined
 // requests are answered one by one in order. Lives on one worker thread of
 // the service; a submit waits for the submit queue's commit there. Made by
-// service.cpp through start_connection().
+// service.cpp through start_connection(); its thread's sweep (a few times a
+// second) closes the connections past their deadline, which costs a request
+// no timer of its own.
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
-#include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http/read.hpp>
-#include <boost/beast/ssl/ssl_stream.hpp>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -23,13 +22,17 @@
 #include "protocol/reply_format.h"
 #include "server/core.h"
 #include "server/request_parser.h"
+#include "server/tls_socket.h"
 
 namespace zv::server {
 
 class ConnectionBase {
  public:
+  using Clock = std::chrono::steady_clock;
   virtual ~ConnectionBase() = default;
-  virtual void on_stop() = 0;  // on the connection's thread
+  // Both on the connection's thread.
+  virtual void on_stop() = 0;
+  virtual void on_sweep(Clock::time_point now) = 0;  // closes it when past its deadline
 };
 
 using Connections = std::unordered_set<ConnectionBase*>;
@@ -43,6 +46,7 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using error_code = boost::system::error_code;
 using Clock = std::chrono::steady_clock;
+using tcp = asio::ip::tcp;
 
 constexpr auto kStopGrace = std::chrono::seconds(2);
 constexpr auto kLingerTime = std::chrono::seconds(1);
@@ -53,17 +57,28 @@ inline bool is_parse_error(const error_code& ec) {
          ec != http::error::end_of_stream && ec != http::error::partial_message;
 }
 
+inline tcp::socket& socket_of(tcp::socket& s) { return s; }
+inline tcp::socket& socket_of(TlsSocket& s) { return s.socket(); }
+
 template <class Stream>
 class Connection final : public ConnectionBase, public std::enable_shared_from_this<Connection<Stream>> {
  public:
-  static constexpr bool kTls = !std::is_same_v<Stream, beast::tcp_stream>;
+  static constexpr bool kTls = std::is_same_v<Stream, TlsSocket>;
 
-  Connection(Core& core, Connections& registry, Stream stream, std::shared_ptr<asio::ssl::context> tls)
-      : core_(core), registry_(registry), stream_(std::move(stream)), tls_(std::move(tls)) {
+  Connection(Core& core, Connections& registry, tcp::socket socket, std::shared_ptr<asio::ssl::context> tls)
+      : core_(core), registry_(registry), stream_(make_stream(std::move(socket), tls.get())), tls_(std::move(tls)) {
     registry_.insert(this);
     error_code ec;
-    auto peer = lowest().socket().remote_endpoint(ec);
+    auto peer = lowest().remote_endpoint(ec);
     if (!ec) remote_ = peer.address().to_string();
+  }
+
+  static Stream make_stream(tcp::socket socket, asio::ssl::context* tls) {
+    if constexpr (kTls) {
+      return Stream(std::move(socket), tls->native_handle());
+    } else {
+      return socket;
+    }
   }
 
   ~Connection() override {
@@ -74,8 +89,8 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
   void start() {
     if constexpr (kTls) {
       phase_ = Phase::Waiting;
-      lowest().expires_after(timeout());
-      stream_.async_handshake(asio::ssl::stream_base::server, [self = this->shared_from_this()](error_code ec) {
+      expires_after(timeout());
+      stream_.async_handshake([self = this->shared_from_this()](error_code ec, std::size_t) {
         if (ec) return self->close_now();
         self->read_head();
       });
@@ -91,11 +106,7 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
         break;
       case Phase::Body:
         // The request is under way: its body has a little longer.
-        grace_.emplace(lowest().get_executor());
-        grace_->expires_after(kStopGrace);
-        grace_->async_wait([self = this->shared_from_this()](error_code ec) {
-          if (!ec) self->close_now();
-        });
+        deadline_ = std::min(deadline_, Clock::now() + kStopGrace);
         break;
       case Phase::Busy:
       case Phase::Closing:
@@ -103,13 +114,18 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
     }
   }
 
+  void on_sweep(Clock::time_point now) override {
+    if (now >= deadline_) close_now();
+  }
+
  private:
   // Waiting: for a request's head (or the TLS handshake); Body: for its body;
   // Busy: answering it; Closing: after the last reply.
   enum class Phase { Waiting, Body, Busy, Closing };
 
-  beast::tcp_stream& lowest() { return beast::get_lowest_layer(stream_); }
+  tcp::socket& lowest() { return socket_of(stream_); }
   std::chrono::seconds timeout() const { return std::chrono::seconds(core_.settings.request_timeout); }
+  void expires_after(Clock::duration d) { deadline_ = Clock::now() + d; }
 
   void read_head() {
     if (core_.stopping) return close_now();
@@ -118,7 +134,7 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
     close_after_ = false;
     head_only_ = false;
     if (buffer_.size() == 0) buffer_.shrink_to_fit();  // an idle connection holds no buffer
-    lowest().expires_after(timeout());
+    expires_after(timeout());
     http::async_read_header(stream_, buffer_, *parser_,
                             [self = this->shared_from_this()](error_code ec, std::size_t) { self->on_head(ec); });
   }
@@ -135,7 +151,7 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
     if (parser_->has_transfer_encoding) return refuse(411);
     if (parser_->is_done()) return dispatch();
     phase_ = Phase::Body;
-    lowest().expires_after(timeout());
+    expires_after(timeout());
     if (parser_->expects_continue) {
       static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
       asio::async_write(stream_, asio::buffer(kContinue),
@@ -150,7 +166,6 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
 
   void read_body() {
     http::async_read(stream_, buffer_, *parser_, [self = this->shared_from_this()](error_code ec, std::size_t) {
-      self->grace_.reset();
       if (ec) {
         if (is_parse_error(ec)) return self->refuse(400);
         return self->close_now();
@@ -191,8 +206,10 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
     if (!core_.submit_limit.allow(client_address())) return answer(429, reason_text(429));
     SubmitCheck check = check_submit(parser_->body, core_.rules);
     if (check.status != 200) return answer(check.status, check.reason);
-    // Keeps the thread's loop running until the commit's answer is sent.
+    // Keeps the thread's loop running until the commit's answer is sent; the
+    // wait for the database is not the client's to be timed.
     waiting_.emplace(lowest().get_executor());
+    deadline_ = Clock::time_point::max();
     core_.submit_queue.push(std::move(check.submission),
                             [self = this->shared_from_this(), ex = lowest().get_executor()](bool stored) mutable {
                               asio::post(ex, [self = std::move(self), stored] {
@@ -259,7 +276,7 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
   void send(const std::string& bytes, int status) {
     bool close = closing();
     phase_ = close ? Phase::Closing : Phase::Busy;
-    lowest().expires_after(timeout());  // a client that never reads
+    expires_after(timeout());  // a client that never reads
     asio::async_write(stream_, asio::buffer(bytes),
                       [self = this->shared_from_this(), status, close](error_code ec, std::size_t) {
                         self->log_request(status);
@@ -284,14 +301,19 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
   // its unread bytes do not turn the close into a reset that loses the reply.
   void linger() {
     phase_ = Phase::Closing;
-    lowest().expires_after(kLingerTime);
+    expires_after(kLingerTime);
     if constexpr (kTls) {
-      stream_.async_shutdown([self = this->shared_from_this()](error_code) { self->close_now(); });
+      // close_notify, then the same as plain TCP.
+      stream_.async_shutdown([self = this->shared_from_this()](error_code, std::size_t) { self->stop_sending(); });
     } else {
-      error_code ignored;
-      lowest().socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
-      drain(0);
+      stop_sending();
     }
+  }
+
+  void stop_sending() {
+    error_code ignored;
+    lowest().shutdown(tcp::socket::shutdown_send, ignored);
+    drain(0);
   }
 
   void drain(int reads) {
@@ -305,10 +327,10 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
 
   void close_now() {
     phase_ = Phase::Closing;
-    grace_.reset();
+    deadline_ = Clock::time_point::max();
     error_code ignored;
-    lowest().socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
-    lowest().close();
+    lowest().shutdown(tcp::socket::shutdown_both, ignored);
+    lowest().close(ignored);
   }
 
   Core& core_;
@@ -325,7 +347,7 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
   std::string owned_;                              // the reply being sent, unless...
   std::shared_ptr<const ListReply> list_reply_;    // ...it is the cached list reply
   std::optional<asio::executor_work_guard<asio::any_io_executor>> waiting_;
-  std::optional<asio::steady_timer> grace_;
+  Clock::time_point deadline_ = Clock::time_point::max();
 };
 
 }  // namespace connection_detail
@@ -333,18 +355,12 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
 inline void start_connection(Core& core, Connections& registry, boost::asio::ip::tcp::socket socket) {
   using namespace connection_detail;
   error_code ignored;
-  socket.set_option(asio::ip::tcp::no_delay(true), ignored);
+  socket.set_option(tcp::no_delay(true), ignored);
   if (core.settings.plain_http) {
-    auto c = std::make_shared<Connection<beast::tcp_stream>>(core, registry, beast::tcp_stream(std::move(socket)),
-                                                             nullptr);
-    c->start();
-    return;
+    std::make_shared<Connection<tcp::socket>>(core, registry, std::move(socket), nullptr)->start();
+  } else {
+    std::make_shared<Connection<TlsSocket>>(core, registry, std::move(socket), core.tls.load())->start();
   }
-  std::shared_ptr<asio::ssl::context> tls = core.tls.load();
-  using TlsStream = beast::ssl_stream<beast::tcp_stream>;
-  auto c = std::make_shared<Connection<TlsStream>>(core, registry, TlsStream(beast::tcp_stream(std::move(socket)), *tls),
-                                                   tls);
-  c->start();
 }
 
 }  // namespace zv::server

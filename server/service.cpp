@@ -1,6 +1,7 @@
 #include "server/service.h"
 
 #include <sched.h>
+#include <signal.h>
 #include <sys/resource.h>
 
 #include <atomic>
@@ -109,11 +110,29 @@ StderrLog& stderr_log() {
   return log;
 }
 
+constexpr auto kSweepInterval = std::chrono::milliseconds(200);
+
 // One thread's share of the connections.
 struct Worker {
   std::unordered_set<ConnectionBase*> connections;  // only touched on this worker's thread
   asio::io_context context{1};
   std::optional<asio::executor_work_guard<asio::io_context::executor_type>> keep_running;
+  asio::steady_timer sweep_timer{context};
+
+  // Closes the connections past their deadline, a few times a second, until
+  // the service stops and the last connection has gone.
+  void sweep(const std::atomic<bool>& stopping) {
+    sweep_timer.expires_after(kSweepInterval);
+    sweep_timer.async_wait([this, &stopping](boost::system::error_code ec) {
+      if (ec) return;
+      auto now = std::chrono::steady_clock::now();
+      std::vector<ConnectionBase*> open(connections.begin(), connections.end());
+      for (ConnectionBase* c : open) {
+        if (connections.count(c)) c->on_sweep(now);
+      }
+      if (!stopping || !connections.empty()) sweep(stopping);
+    });
+  }
 };
 
 }  // namespace
@@ -203,6 +222,9 @@ std::string Service::bind() {
   if (!m.core.settings.plain_http) {
     TlsSetup tls = load_tls(m.core.settings.cert, m.core.settings.key);
     if (!tls.context) return tls.error;
+    // OpenSSL writes to the sockets itself: a client gone away must not
+    // raise SIGPIPE.
+    signal(SIGPIPE, SIG_IGN);
     for (const std::string& w : tls.warnings) m.core.log(w);
     m.core.tls.store(std::move(tls.context));
   }
@@ -250,6 +272,7 @@ void Service::run() {
   } catch (const StoreError&) {
   }
   asio::post(m.workers[0]->context, [&m] { m.accept(); });
+  for (auto& w : m.workers) asio::post(w->context, [&m, w = w.get()] { w->sweep(m.core.stopping); });
   std::vector<std::thread> threads;
   for (std::size_t i = 1; i < m.workers.size(); ++i) {
     threads.emplace_back([w = m.workers[i].get()] { w->context.run(); });

@@ -218,7 +218,9 @@ TEST_P(AttackTest, ConnectionsPastTheCapAreRefusedClearly) {
     status = list_status();
   }
   EXPECT_EQ(status, 200);
-  EXPECT_NE(svc().log().back().find("max-connections"), std::string::npos) << "the refusal is logged";
+  bool logged = false;
+  for (const std::string& line : svc().log()) logged = logged || line.find("max-connections (3)") != std::string::npos;
+  EXPECT_TRUE(logged) << "the refusal is logged";
 }
 
 TEST_P(AttackTest, StopIsPromptBesideATricklingClient) {
