@@ -95,6 +95,10 @@ TlsSetup load_tls(const std::string& cert_path, const std::string& key_path) {
   SSL_CTX_set_min_proto_version(native, TLS1_2_VERSION);
   SSL_CTX_set_options(native, SSL_OP_NO_COMPRESSION | SSL_OP_NO_RENEGOTIATION | SSL_OP_CIPHER_SERVER_PREFERENCE);
   SSL_CTX_set_mode(native, SSL_MODE_RELEASE_BUFFERS);
+  // Resumption by tickets, which the client keeps: no session of every
+  // client in the service's memory.
+  SSL_CTX_set_session_cache_mode(native, SSL_SESS_CACHE_OFF);
+  SSL_CTX_set_num_tickets(native, 1);
   SSL_CTX_set_cipher_list(native, kTls12Suites);
   // No pass phrase prompt on the terminal, whatever the key holds.
   SSL_CTX_set_default_passwd_cb(native, [](char*, int, int, void*) { return 0; });

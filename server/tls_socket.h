@@ -59,7 +59,7 @@ class TlsSocket {
   auto async_read_some(const Buffers& buffers, Token&& token) {
     boost::asio::mutable_buffer b = first(buffers);
     return run([this, b] { return b.size() ? SSL_read(ssl_, b.data(), clamp(b.size())) : 0; },
-               std::forward<Token>(token), b.size() == 0);
+               std::forward<Token>(token), b.size() == 0, true);
   }
 
   template <class Buffers, class Token>
@@ -91,15 +91,21 @@ class TlsSocket {
 
   // Calls `step` (an SSL_* call) until it gets somewhere, waiting for the
   // socket whenever OpenSSL wants to read or write.
+  // A read waits for the socket first unless OpenSSL holds bytes already:
+  // an idle connection then has no read buffer, which OpenSSL would keep
+  // from a read that found nothing.
   template <class Step, class Token>
-  auto run(Step step, Token&& token, bool nothing_to_do = false) {
+  auto run(Step step, Token&& token, bool nothing_to_do = false, bool is_read = false) {
     return boost::asio::async_compose<Token, void(error_code, std::size_t)>(
-        [this, step, nothing_to_do, started = false](auto& self, error_code ec = {}) mutable {
+        [this, step, nothing_to_do, is_read, started = false](auto& self, error_code ec = {}) mutable {
           // The first step runs through the executor, so that an operation
           // never completes inside the call that started it (pipelined
           // requests would otherwise recurse one reply deeper each).
           if (!started) {
             started = true;
+            if (is_read && ssl_ && !nothing_to_do && !SSL_has_pending(ssl_)) {
+              return socket_.async_wait(boost::asio::ip::tcp::socket::wait_read, std::move(self));
+            }
             return boost::asio::post(socket_.get_executor(), std::move(self));
           }
           if (ec) return self.complete(ec, 0);

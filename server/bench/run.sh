@@ -7,20 +7,29 @@
 # connections or 2,000 slow-header / slow-body attackers are open. Not part of
 # the tests. Prints Markdown tables (the ones in server/README.md).
 #   server/bench/run.sh     DURATION=5s SERVER_CPUS=2,3 WRK_CPUS=4,5 FLOOD_CPUS=6
-#                           PARTS="throughput held" (either alone runs only that table)
+#                           PARTS="throughput peer held" (the parts to run; peer: the PHP peer)
 set -eu
 cd "$(dirname "$0")/../.."
 
 BIN=${ZV_LEADERBOARD_BIN:-build/default/server/zorvanta-leaderboard}
 DURATION=${DURATION:-5s}
-PARTS=${PARTS:-throughput held}
+PARTS=${PARTS:-throughput peer held}
 SERVER_CPUS=${SERVER_CPUS:-2,3}
 WRK_CPUS=${WRK_CPUS:-4,5}
 FLOOD_CPUS=${FLOOD_CPUS:-6}
 [ -x "$BIN" ] || { echo "bench: $BIN is missing; run 'make build' first" >&2; exit 1; }
-if ! command -v wrk >/dev/null; then
+# wrk, and for the PHP peer php-fpm, PDO SQLite and nginx: the benchmark's own.
+need=""
+command -v wrk >/dev/null || need="$need wrk"
+case " $PARTS " in *" peer "*)
+  command -v php-fpm8.2 >/dev/null || need="$need php8.2-fpm"
+  dpkg-query -W -f='${Status}' php8.2-sqlite3 2>/dev/null | grep -q "ok installed" || need="$need php8.2-sqlite3"
+  command -v nginx >/dev/null || need="$need nginx-light" ;;
+esac
+if [ -n "$need" ]; then
   SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
-  $SUDO apt-get install -y -qq --no-install-recommends wrk >/dev/null
+  # shellcheck disable=SC2086
+  $SUDO apt-get install -y -qq --no-install-recommends $need >/dev/null
 fi
 ulimit -n "$(ulimit -Hn)"
 
@@ -86,15 +95,53 @@ run_backend() {  # run_backend NAME DB_URL
     stop
   done
 }
-case " $PARTS " in *" throughput "*)
+# The plain peer the service is compared with: PHP 8.2 + PDO SQLite behind
+# nginx and php-fpm (2 workers), on the same cores, plain HTTP.
+run_peer() {
+  if ! command -v php-fpm8.2 >/dev/null || ! command -v nginx >/dev/null; then
+    echo "| php peer | - | - | - | - | - | - | php8.2-fpm, php8.2-sqlite3 and nginx-light not installed |"
+    return
+  fi
+  peer="$tmp/peer"
+  mkdir -p "$peer/php"
+  cp server/bench/php-peer/*.php "$peer/php/"
+  for f in nginx.conf php-fpm.conf; do
+    sed -e "s|@DIR@|$peer|g" -e "s|@PORT@|$port|g" "server/bench/php-peer/$f" >"$peer/$f"
+  done
+  chmod -R a+rwX "$peer"
+  taskset -c "$SERVER_CPUS" php-fpm8.2 -R -y "$peer/php-fpm.conf" -F 2>>"$tmp/service.log" &
+  fpm=$!
+  taskset -c "$SERVER_CPUS" nginx -c "$peer/nginx.conf" -p "$peer" 2>>"$tmp/service.log" &
+  ngx=$!
+  i=0
+  until curl -sf --max-time 2 -o /dev/null "http://127.0.0.1:$port/setup.php"; do
+    i=$((i + 1)); [ $i -lt 100 ] || { echo "bench: the PHP peer did not start" >&2; break; }; sleep 0.1
+  done
+  scheme=http
+  for kind in list submit; do
+    for c in 1 64; do
+      wrk_run "$kind" "$c" "peer-$c"
+      echo "| php peer (sqlite) | http | $kind | $c | $(figures) |"
+    done
+  done
+  kill "$ngx" "$fpm" 2>/dev/null || true
+  wait "$ngx" 2>/dev/null || true
+  wait "$fpm" 2>/dev/null || true
+}
+
+has_part() { case " $PARTS " in *" $1 "*) return 0 ;; esac; return 1; }
+if has_part throughput || has_part peer; then
   echo "| backend | transport | request | connections | requests/s | p50 | p99 | errors |"
   echo "|---|---|---|---|---|---|---|---|"
+fi
+if has_part throughput; then
   run_backend sqlite "sqlite:$tmp/bench.db"
   # fsync on, as a real deployment runs it.
   PG_URL=$(ZV_PG_FSYNC=on server/tools/temp-postgres.sh start "$tmp/pg")
   run_backend postgresql "$PG_URL"
-  echo
-esac
+fi
+has_part peer && run_peer
+echo
 
 # An active client (list, 16 connections) beside many held connections.
 flood_case() {  # flood_case TRANSPORT MODE COUNT
@@ -112,7 +159,7 @@ flood_case() {  # flood_case TRANSPORT MODE COUNT
   wait "$flood" 2>/dev/null || true
   stop
 }
-case " $PARTS " in *" held "*)
+if has_part held; then
   echo "| held connections (SQLite) | active requests/s | active p50 | active p99 | errors | service memory |"
   echo "|---|---|---|---|---|---|"
   flood_case http idle 10000
@@ -121,5 +168,5 @@ case " $PARTS " in *" held "*)
   flood_case http slow-body 2000
   flood_case https slow-header 2000
   echo
-esac
+fi
 echo "service on cores $SERVER_CPUS, wrk on $WRK_CPUS; $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'); $DURATION per run"
