@@ -2,8 +2,8 @@
 // A TLS connection that OpenSSL reads and writes on the socket itself, with
 // Asio only waiting for the socket to be ready. Asio's own ssl::stream keeps
 // two 17 KB record buffers per connection and OpenSSL's BIO pair two more,
-// about 70 KB for every idle connection; here OpenSSL holds its buffers only
-// while a record is under way (SSL_MODE_RELEASE_BUFFERS). An AsyncReadStream
+// about 60 KB more for every idle connection; here OpenSSL holds its record
+// buffers only while a record is under way (SSL_MODE_RELEASE_BUFFERS). An AsyncReadStream
 // and AsyncWriteStream for Beast and asio::async_write. Used by connection.h.
 
 #include <openssl/err.h>
@@ -91,9 +91,8 @@ class TlsSocket {
 
   // Calls `step` (an SSL_* call) until it gets somewhere, waiting for the
   // socket whenever OpenSSL wants to read or write.
-  // A read waits for the socket first unless OpenSSL holds bytes already:
-  // an idle connection then has no read buffer, which OpenSSL would keep
-  // from a read that found nothing.
+  // A read waits for the socket first unless OpenSSL holds bytes already,
+  // rather than asking OpenSSL for a record that has not arrived.
   template <class Step, class Token>
   auto run(Step step, Token&& token, bool nothing_to_do = false, bool is_read = false) {
     return boost::asio::async_compose<Token, void(error_code, std::size_t)>(
