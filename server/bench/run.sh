@@ -1,7 +1,8 @@
 #!/bin/sh
 # Benchmark of the leaderboard service on loopback with wrk, service and wrk
 # pinned to cores of their own (taskset): requests per second and p50/p99 of
-# list and submit at 1 and 64 connections, plain HTTP and HTTPS, for SQLite and
+# submit and then list (so that the list runs over the entries the submits
+# made, hundreds of thousands) at 1 and 64 connections, plain HTTP and HTTPS, for SQLite and
 # PostgreSQL, with default settings (rate limits off); then, on SQLite, an
 # active client's p99 and the service's memory while 10,000 idle keep-alive
 # connections or 2,000 slow-header / slow-body attackers are open. Not part of
@@ -86,7 +87,7 @@ rss_mb() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status"; }
 run_backend() {  # run_backend NAME DB_URL
   for transport in http https; do
     start "$2" "$transport"
-    for kind in list submit; do
+    for kind in submit list; do
       for c in 1 64; do
         wrk_run "$kind" "$c" "$1-$transport-$c"
         echo "| $1 | $transport | $kind | $c | $(figures) |"
@@ -118,7 +119,7 @@ run_peer() {
     i=$((i + 1)); [ $i -lt 100 ] || { echo "bench: the PHP peer did not start" >&2; break; }; sleep 0.1
   done
   scheme=http
-  for kind in list submit; do
+  for kind in submit list; do
     for c in 1 64; do
       wrk_run "$kind" "$c" "peer-$c"
       echo "| php peer (sqlite) | http | $kind | $c | $(figures) |"
