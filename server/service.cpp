@@ -47,6 +47,8 @@ void raise_open_files_limit() {
   }
 }
 
+constexpr auto kLogPause = std::chrono::milliseconds(2);
+
 // Lines wait in memory for the writer thread, which writes them out in as few
 // writes as it can; so logging costs a request no system call.
 class StderrLog {
@@ -91,6 +93,9 @@ class StderrLog {
         done += static_cast<std::size_t>(n);
       }
       out.clear();
+      // A pause gathers the next lines into one write: under load the
+      // thread wakes a few hundred times a second, not once per request.
+      std::this_thread::sleep_for(kLogPause);
       lock.lock();
       writing_ = false;
       flushed_.notify_all();
