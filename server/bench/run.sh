@@ -104,6 +104,7 @@ run_peer() {
     return
   fi
   peer="$tmp/peer"
+  port=$((port + 1))  # not the port the service's connections left in TIME_WAIT
   mkdir -p "$peer/php"
   cp server/bench/php-peer/*.php "$peer/php/"
   for f in nginx.conf php-fpm.conf; do
@@ -116,7 +117,7 @@ run_peer() {
   ngx=$!
   i=0
   until curl -sf --max-time 2 -o /dev/null "http://127.0.0.1:$port/setup.php"; do
-    i=$((i + 1)); [ $i -lt 100 ] || { echo "bench: the PHP peer did not start" >&2; break; }; sleep 0.1
+    i=$((i + 1)); [ $i -lt 100 ] || { echo "bench: the PHP peer did not start" >&2; tail -5 "$tmp/service.log" >&2; break; }; sleep 0.1
   done
   scheme=http
   for kind in submit list; do
