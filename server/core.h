@@ -29,20 +29,22 @@ struct Core {
         list_limit(s.list_limit),
         common_headers(zv::server::common_headers(s.allow_origin)),
         list_cache(common_headers),
-        submit_queue(st, {[this](const std::string* error) { after_batch(error); },
+        submit_queue(st, {[this](const std::vector<Submission>& batch, const std::string* error) {
+                            after_batch(batch, error);
+                          },
                           [this] {
                             if (store.changed_elsewhere()) refresh_list();
                           }}) {}
 
   // Health follows the writes: failing from a failed commit until one succeeds.
-  void after_batch(const std::string* error) {
+  void after_batch(const std::vector<Submission>& batch, const std::string* error) {
     if (error) {
       log("store error: " + one_line(error->c_str()));
       writes_failing = true;
       return;
     }
     writes_failing = false;
-    refresh_list();
+    if (list_cache.could_change(batch)) refresh_list();
   }
 
   void refresh_list() {

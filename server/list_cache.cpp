@@ -32,6 +32,15 @@ std::shared_ptr<const ListReply> ListCache::refresh(Store& store) {
   return reply;
 }
 
+bool ListCache::could_change(const std::vector<Submission>& stored) {
+  std::lock_guard lock(refresh_mutex_);
+  if (!last_ || !current_.load() || entries_.size() < reply_format::kListSize) return true;
+  for (const Submission& s : stored) {
+    if (s.seconds < entries_.back().seconds) return true;
+  }
+  return false;
+}
+
 void ListCache::invalidate() {
   generation_++;
   current_.store(nullptr);

@@ -36,6 +36,11 @@ class ListCache {
   // The entries may have changed: the next list request refreshes.
   void invalidate();
 
+  // False when these stored submissions cannot have changed the best
+  // entries: none is faster than the last of a full list. (A slower or equal
+  // time ranks behind it, and a device's worse time is not stored.)
+  bool could_change(const std::vector<Submission>& stored);
+
   // How many replies were built so far.
   std::uint64_t builds() const { return builds_.load(); }
 

@@ -56,11 +56,11 @@ void SubmitQueue::loop() {
       bool stored = true;
       try {
         store_.submit_batch(submissions);
-        hooks_.after_batch(nullptr);
+        hooks_.after_batch(submissions, nullptr);
       } catch (const StoreError& e) {
         stored = false;
         std::string why = e.what();
-        hooks_.after_batch(&why);
+        hooks_.after_batch(submissions, &why);
       }
       for (Waiting& w : batch) w.done(stored);
       batch.clear();

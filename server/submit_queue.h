@@ -26,7 +26,7 @@ class SubmitQueue {
 
   struct Hooks {
     // After each batch, before any Done of it runs; `error` is null on success.
-    std::function<void(const std::string* error)> after_batch;
+    std::function<void(const std::vector<Submission>& batch, const std::string* error)> after_batch;
     // About every kLookInterval while the queue runs.
     std::function<void()> look_elsewhere;
   };

@@ -39,6 +39,23 @@ TEST_P(ListCacheTest, BuildsTheReplyOncePerChangeOfTheBestEntries) {
   EXPECT_EQ(cache.builds(), 2u);
 }
 
+// After a commit the list is read again only when the batch could reach it.
+TEST_P(ListCacheTest, OnlyAFasterTimeThanTheLastOfAFullListCanChangeIt) {
+  auto store = open_store(db_url);
+  ListCache cache(common_headers(""));
+  std::vector<Submission> slow = {{"s", false, "S", 500}};
+  cache.refresh(*store);
+  EXPECT_TRUE(cache.could_change(slow)) << "the list is not full";
+  for (int i = 0; i < 10; ++i) store->submit({"d" + std::to_string(i), false, "N", 100 + i});
+  cache.refresh(*store);
+  EXPECT_FALSE(cache.could_change(slow));
+  EXPECT_FALSE(cache.could_change({{"_7", true, "Tie", 109}})) << "an equal time ranks behind";
+  EXPECT_TRUE(cache.could_change({{"d3", false, "Better", 104}, {"x", false, "X", 900}}));
+  EXPECT_TRUE(cache.could_change({{"_8", true, "Fast", 1}}));
+  cache.invalidate();
+  EXPECT_TRUE(cache.could_change(slow)) << "invalidated";
+}
+
 ZV_ALL_BACKENDS(ListCacheTest);
 
 }  // namespace
