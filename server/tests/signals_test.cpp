@@ -127,6 +127,29 @@ TEST_P(SignalsTest, AFifoCertificateOrAnEncryptedKeyEndsTheStartWithAMessage) {
   }
 }
 
+// A database that takes the connection and never answers holds the start
+// up; SIGTERM still ends the program at once.
+TEST_P(SignalsTest, SigtermEndsAStartThatWaitsForTheDatabase) {
+  int mute = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  ASSERT_EQ(bind(mute, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(listen(mute, 8), 0);  // never accepts, never answers
+  ASSERT_EQ(getsockname(mute, reinterpret_cast<sockaddr*>(&a), &len), 0);
+  const std::string url = "postgresql://zv@127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/none?connect_timeout=60";
+  Program program(url, dir + "/service.log");
+  ASSERT_NO_FATAL_FAILURE(program.spawn(0, {}));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(program.wait_exit(0ms)) << "the start did not wait";
+  program.signal(SIGTERM);
+  auto status = program.wait_exit(3s);
+  close(mute);
+  ASSERT_TRUE(status) << "SIGTERM did not end the start";
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM);
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, SignalsTest, ::testing::Values(Backend::Sqlite), backend_name);
 
 }  // namespace

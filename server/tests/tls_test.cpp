@@ -244,6 +244,37 @@ TEST_P(TlsTest, ReloadServesTheNewCertificateAndKeepsOpenConnections) {
   EXPECT_EQ(before.list_status(), 200) << "the open connection was dropped";
 }
 
+// Connections that never start their handshake, and others that finish it
+// and then send nothing, hold up no TLS client; the deadline ends them all.
+TEST_P(TlsTest, IdleAndHalfOpenTlsConnectionsHoldUpNoOne) {
+  Settings s = test_settings(db_url);
+  s.plain_http = false;
+  s.cert = cert;
+  s.key = key;
+  s.threads = 2;
+  s.request_timeout = 1;
+  service_ = std::make_unique<RunningService>(s);
+  std::vector<std::unique_ptr<RawClient>> silent;
+  std::vector<std::unique_ptr<TlsClient>> idle;
+  for (int i = 0; i < 50; ++i) {
+    silent.push_back(std::make_unique<RawClient>(svc_port()));
+    idle.push_back(std::make_unique<TlsClient>(svc_port(), TLS1_2_VERSION, TLS1_3_VERSION));
+    ASSERT_TRUE(idle.back()->connected());
+  }
+  for (int i = 0; i < 10; ++i) {
+    TlsClient client(svc_port(), TLS1_2_VERSION, TLS1_3_VERSION);
+    ASSERT_TRUE(client.connected());
+    EXPECT_EQ(client.list_status(), 200);
+  }
+  int open = 0;
+  for (auto& c : silent) {
+    c->read_all(std::chrono::seconds(3));
+    open += c->closed() ? 0 : 1;
+  }
+  EXPECT_EQ(open, 0) << "connections without a handshake outlived the deadline";
+  EXPECT_EQ(idle.back()->list_status(), -1) << "an idle TLS connection outlived the deadline";
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, TlsTest, ::testing::Values(Backend::Sqlite), backend_name);
 
 }  // namespace
