@@ -38,13 +38,20 @@ unsigned usable_cores() {
   return std::max(1u, std::thread::hardware_concurrency());
 }
 
-// Every connection is a file descriptor: take the hard limit.
-void raise_open_files_limit() {
+constexpr unsigned kSpareFiles = 64;  // the database, the log, the listening socket, ...
+
+// Every connection is a file descriptor: takes the hard limit and returns
+// how many connections fit in it.
+unsigned raise_open_files_limit() {
   rlimit r{};
-  if (getrlimit(RLIMIT_NOFILE, &r) == 0 && r.rlim_cur < r.rlim_max) {
+  if (getrlimit(RLIMIT_NOFILE, &r) != 0) return ~0u;
+  if (r.rlim_cur < r.rlim_max) {
     r.rlim_cur = r.rlim_max;
     setrlimit(RLIMIT_NOFILE, &r);
+    getrlimit(RLIMIT_NOFILE, &r);
   }
+  if (r.rlim_cur == RLIM_INFINITY || r.rlim_cur > ~0u) return ~0u;
+  return r.rlim_cur > kSpareFiles ? static_cast<unsigned>(r.rlim_cur) - kSpareFiles : 1;
 }
 
 constexpr auto kLogPause = std::chrono::milliseconds(2);
@@ -152,12 +159,13 @@ struct Service::Impl {
   std::optional<asio::steady_timer> accept_retry;
   std::size_t next_worker = 0;
   ListenAddress address;
+  unsigned max_connections;  // the setting, or less when the open files limit is lower
   std::chrono::steady_clock::time_point last_refusal_log{};
 
   std::mutex state_mutex;
   bool stop_requested = false;
 
-  Impl(const Settings& s, Store& st, LogSink l) : core(s, st, std::move(l)) {
+  Impl(const Settings& s, Store& st, LogSink l) : core(s, st, std::move(l)), max_connections(s.max_connections) {
     parse_listen(s.listen, address);
     unsigned threads = s.threads ? s.threads : usable_cores();
     for (unsigned i = 0; i < threads; ++i) workers.push_back(std::make_unique<Worker>());
@@ -177,7 +185,7 @@ struct Service::Impl {
         });
         return;
       }
-      if (core.open_connections.load() >= static_cast<int>(core.settings.max_connections)) {
+      if (core.open_connections.load() >= static_cast<int>(max_connections)) {
         refuse(socket);
       } else {
         core.open_connections++;
@@ -203,7 +211,7 @@ struct Service::Impl {
     auto now = std::chrono::steady_clock::now();
     if (now - last_refusal_log >= std::chrono::seconds(1)) {
       last_refusal_log = now;
-      core.log("refusing connections: max-connections (" + std::to_string(core.settings.max_connections) +
+      core.log("refusing connections: max-connections (" + std::to_string(max_connections) +
                ") are open");
     }
   }
@@ -235,7 +243,11 @@ std::string Service::bind() {
   }
   ListenAddress& a = m.address;
   if (a.host.empty()) return "bad listen address " + m.core.settings.listen;
-  raise_open_files_limit();
+  unsigned fit = raise_open_files_limit();
+  if (fit < m.max_connections) {
+    m.max_connections = fit;
+    m.core.log("warning: max-connections lowered to " + std::to_string(fit) + ", what the open files limit allows");
+  }
   asio::io_context& ctx = m.workers[0]->context;
   boost::system::error_code ec;
   tcp::resolver resolver(ctx);
@@ -318,7 +330,7 @@ std::string Service::reload_tls() {
 
 std::string Service::status_line() const {
   return "connections open: " + std::to_string(impl_->core.open_connections.load()) + " of at most " +
-         std::to_string(impl_->core.settings.max_connections);
+         std::to_string(impl_->max_connections);
 }
 
 }  // namespace zv::server
