@@ -32,6 +32,14 @@ bool parse_desktop_command_line(int argc, char** argv, DesktopCommandLine* out, 
       case OptionRead::NotOurs: break;
     }
     const std::string_view opt = argv[i];
+    if (opt == "--help" || opt == "-h") {
+      out->help = true;
+      continue;
+    }
+    if (opt == "--version") {
+      out->version = true;
+      continue;
+    }
     if (i + 1 >= argc) {
       *error = "unknown option or missing value: " + std::string(opt);
       return false;
@@ -66,6 +74,43 @@ bool parse_desktop_command_line(int argc, char** argv, DesktopCommandLine* out, 
     return false;
   }
   return true;
+}
+
+std::string desktop_help(const std::string& version) {
+  return "usage: zorvanta [OPTION]...\n"
+         "Zorvanta " + version + ", a sliding-block colour puzzle: slide the coloured blocks\n"
+         "into the empty cell until they cover the level's goal pattern.\n"
+         "\n"
+         "Options:\n"
+         "  --data DIR               keep progress and settings in DIR instead of the data folder\n"
+         "  --assets DIR             the game's pictures, sounds and levels (default: beside the\n"
+         "                           program, ../share/zorvanta, then the build's own folder)\n"
+         "  --window WxH             open the window WIDTHxHEIGHT window points large\n"
+         "  --seed N                 start the random numbers from N\n"
+         "  --udid TEXT              use TEXT as this device's id on the leaderboard\n"
+         "  --script FILE            test mode: play a driver script instead of the player\n"
+         "  --screenshot FRAME:PATH  with --script: write frame FRAME as a PNG (repeatable)\n"
+         "  -h, --help               show this help and exit\n"
+         "  --version                show the version and exit\n"
+         "\n"
+         "Keys:\n"
+         "  mouse or touch   hold on a block next to the empty cell to slide it; press buttons\n"
+         "  arrows, WASD     on a level: slide the block beside the empty cell that way\n"
+         "  U, Backspace, Ctrl+Z  undo the last slide;  R  restart;  H  hint\n"
+         "  P, Escape        pause (any key or a tap goes on)\n"
+         "  M                music and sounds off and on\n"
+         "  Tab, Enter/Space move the focus between the screen's buttons; press it\n"
+         "  Escape           back, where the screen has a Back button\n"
+         "  game controller  d-pad as the arrows, A as Enter, B as Escape, Start as pause\n"
+         "  F11              full screen on and off;  Ctrl+Q  quit\n"
+         "  Enter, Escape    answer a question or name prompt: confirm, cancel\n"
+         "\n"
+         "Data folder: $XDG_DATA_HOME/zorvanta, by default ~/.local/share/zorvanta:\n"
+         "  save.ini      the progress: levels solved, total time, the player's name\n"
+         "  settings.ini  the leaderboard service's address and CA file (optional)\n"
+         "  install_id    this installation's id on the leaderboard\n"
+         "  window.ini    the window's size, place and full-screen state\n"
+         "  records.ini   best time, fewest moves and stars per level, totals, the sound switch\n";
 }
 
 }  // namespace zv::sdl

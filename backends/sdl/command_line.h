@@ -1,12 +1,6 @@
 #pragma once
-// The command line of `zorvanta`. Normal play takes no options; the test
-// mode and development runs take these:
-//   --script FILE             play a driver script instead of the player (test mode)
-//   --screenshot FRAME:PATH   with --script: write frame FRAME as a PNG (repeatable)
-//   --data DIR                data folder (default: the user's; a temporary one under --script)
-//   --seed N  --udid TEXT     fix the random seed and the device id
-//   --window WxH              window size in window points
-//   --assets DIR              the game's assets (default: the compiled-in folder)
+// The command line of `zorvanta` and its --help text. Normal play takes no
+// options; the test mode and development runs take the others.
 
 #include <cstdint>
 #include <optional>
@@ -26,7 +20,12 @@ struct DesktopCommandLine {
   std::optional<std::uint64_t> seed;
   std::optional<std::string> udid;
   std::optional<Size> window;
+  bool help = false;
+  bool version = false;
 };
+
+// What --help prints: the options, the keys and the data folder.
+std::string desktop_help(const std::string& version);
 
 // Fills *out from argv; false with a message on a bad option.
 bool parse_desktop_command_line(int argc, char** argv, DesktopCommandLine* out, std::string* error);

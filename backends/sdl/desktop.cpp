@@ -3,6 +3,9 @@
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
+#include <algorithm>
+#include <iostream>
+
 #include "backends/sdl/dialog_view.h"
 #include "backends/sdl/key_input.h"
 
@@ -45,17 +48,29 @@ Desktop::Desktop(DesktopOptions options)
     SDL_GetDisplayUsableBounds(0, &usable);
     size = initial_window_size({usable.w, usable.h});
   }
-  window_ = SDL_CreateWindow("Zorvanta", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.w, size.h,
-                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  // The window opens where it was left, when that is known and still on a display.
+  WindowPlace place;
+  const bool restore = options_.remember_window && !options_.window && load_window_place(files_, kMinimumWindow, &place);
+  int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (restore) {
+    size = {place.w, place.h};
+    if (on_a_display(place)) x = place.x, y = place.y;
+    if (place.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  }
+  window_ = SDL_CreateWindow("Zorvanta", x, y, size.w, size.h, flags);
   if (!window_) {
     error_ = std::string("no window: ") + SDL_GetError();
     return;
   }
-  SDL_SetWindowMinimumSize(window_, 130, 240);
-  const Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, vsync);
-  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  SDL_SetWindowMinimumSize(window_, kMinimumWindow.w, kMinimumWindow.h);
+  if (SDL_Surface* icon = IMG_Load((options_.asset_dir + "/icon.png").c_str())) {
+    SDL_SetWindowIcon(window_, icon);
+    SDL_FreeSurface(icon);
+  }
+  note_windowed_place();
+  if (restore && place.fullscreen) windowed_ = place;  // the size to come back to from full screen
+  renderer_ = make_renderer();
   if (!renderer_) {
     error_ = std::string("no renderer: ") + SDL_GetError();
     return;
@@ -78,10 +93,19 @@ Desktop::Desktop(DesktopOptions options)
   services.dialogs = dialogs_.get();
   services.device = device_.get();
   ok_ = host_->start(services, options_.settings);
-  if (!ok_) error_ = host_->error();
+  if (!ok_) {
+    error_ = host_->error();
+    return;
+  }
+  check_saving();
 }
 
 Desktop::~Desktop() {
+  if (ok_ && options_.remember_window) {
+    WindowPlace place = windowed_;
+    place.fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    save_window_place(files_, place);
+  }
   // The game goes before the services it uses, the renderer before its window.
   host_.reset();
   dialogs_.reset();
@@ -90,6 +114,43 @@ Desktop::~Desktop() {
   painter_.reset();
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
+}
+
+namespace {
+
+// True when the renderer's OpenGL is Mesa's software rasteriser (no GPU:
+// a virtual X server, a remote desktop, a machine without a driver).
+bool gl_in_software(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0 || std::string(info.name).rfind("opengl", 0) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto get_string = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* name = get_string ? get_string(0x1F01 /* GL_RENDERER */) : nullptr;
+  if (!name) return false;
+  const std::string n(reinterpret_cast<const char*>(name));
+  return n.find("llvmpipe") != std::string::npos || n.find("softpipe") != std::string::npos ||
+         n.find("Software Rasterizer") != std::string::npos;
+}
+
+}  // namespace
+
+SDL_Renderer* Desktop::make_renderer() {
+  const Uint32 vsync = options_.vsync ? SDL_RENDERER_PRESENTVSYNC : 0;
+  SDL_Renderer* r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED | vsync);
+  // OpenGL drawn in software repaints the whole window for every change;
+  // SDL's own software renderer can repaint and show just the changed parts
+  // (damage.h), a small fraction of the work. A renderer the player chose
+  // (SDL_RENDER_DRIVER) is kept.
+  if (r && !SDL_GetHint(SDL_HINT_RENDER_DRIVER) && gl_in_software(r)) {
+    SDL_DestroyRenderer(r);
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the window's pixels go straight to X
+    r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!r) r = SDL_CreateRenderer(window_, -1, vsync);
+  if (!r) r = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  SDL_RendererInfo info;
+  software_ = r && SDL_GetRendererInfo(r, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
+  return r;
 }
 
 void Desktop::update_mapping() {
@@ -180,9 +241,23 @@ void Desktop::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_MAXIMIZED:
         case SDL_WINDOWEVENT_SHOWN:
           set_minimised(false);
+          damaged_ = true;
           break;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+          // Not every window manager keeps to the minimum size it is given.
+          if (!(SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) &&
+              (e.window.data1 < kMinimumWindow.w || e.window.data2 < kMinimumWindow.h))
+            SDL_SetWindowSize(window_, std::max(e.window.data1, kMinimumWindow.w),
+                              std::max(e.window.data2, kMinimumWindow.h));
           update_mapping();
+          note_windowed_place();
+          damaged_ = true;
+          break;
+        case SDL_WINDOWEVENT_MOVED:
+          note_windowed_place();
+          break;
+        case SDL_WINDOWEVENT_EXPOSED:
+          damaged_ = true;
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
           if (options_.scripted) break;  // a script's pointer and keys are its own
@@ -229,21 +304,79 @@ void Desktop::set_minimised(bool minimised) {
   if (minimised == minimised_) return;
   minimised_ = minimised;
   audio_->pause(minimised);
+  if (!minimised) damaged_ = true;
 }
 
 void Desktop::toggle_fullscreen() {
   const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (!full) note_windowed_place();
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
   update_mapping();
+  damaged_ = true;
+}
+
+
+void Desktop::note_windowed_place() {
+  if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))
+    return;
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+}
+
+void Desktop::check_saving() {
+  if (files_.can_save() || notice_until_ != 0) return;
+  // Said once here and once on screen; the game goes on, only without saving.
+  std::cerr << "zorvanta: progress cannot be saved: "
+            << (files_.folder().empty() ? std::string("there is no data folder (no home folder)")
+                                        : "cannot write to " + files_.folder())
+            << "\n";
+  notice_until_ = std::max<std::uint32_t>(SDL_GetTicks(), 1) + 6000;
+}
+
+bool Desktop::notice_shown() const { return notice_until_ != 0 && SDL_GetTicks() < notice_until_; }
+
+void Desktop::run_due_frames(double now_seconds) {
+  host_->run_due_frames(now_seconds);
+  check_saving();
 }
 
 void Desktop::run_frames(int count) {
   host_->step(count);
+  check_saving();
+}
+
+bool Desktop::needs_drawing() const {
+  return damaged_ || dialogs_->open() || shown_dialog_ || notice_shown() != shown_notice_ ||
+         host_->runtime().draw_list() != shown_;
 }
 
 void Desktop::render() {
+  const DrawList& now = runtime().draw_list();
+  // The overlays, and what they leave behind, are drawn over the whole screen.
+  const bool overlays = dialogs_->open() || shown_dialog_ || notice_shown() || shown_notice_;
+  partial_ = false;
+  if (software_ && !damaged_ && !overlays) {
+    painter_->set_mapping(mapping_);
+    if (auto regions = changed_regions(shown_, now, [this](const DrawCommand& c) { return painter_->bounds(c); })) {
+      partial_ = true;
+      regions_ = std::move(*regions);
+    }
+  }
+  shown_ = now;
+  shown_notice_ = notice_shown();
+  shown_dialog_ = dialogs_->open();
+  damaged_ = false;
+  if (partial_) {
+    for (const Rect& r : regions_) {
+      painter_->begin_region(mapping_, r);
+      painter_->draw(shown_, r);
+    }
+    painter_->end();
+    return;
+  }
   painter_->begin(mapping_);
-  painter_->draw(runtime().draw_list());
+  painter_->draw(shown_);
+  if (shown_notice_) draw_notice(*painter_, kCannotSaveNotice);
   if (dialogs_->open()) draw_dialog(*dialogs_, *painter_, SDL_GetTicks());
   painter_->end();
 }
@@ -259,7 +392,17 @@ bool Desktop::save_png(const std::string& path) {
   return saved;
 }
 
-void Desktop::present() { SDL_RenderPresent(renderer_); }
+void Desktop::present() {
+  if (!partial_) {
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  // Only the changed parts travel to the display.
+  SDL_RenderFlush(renderer_);
+  std::vector<SDL_Rect> boxes;
+  for (const Rect& r : regions_) boxes.push_back(painter_->pixels(r));
+  if (!boxes.empty()) SDL_UpdateWindowSurfaceRects(window_, boxes.data(), static_cast<int>(boxes.size()));
+}
 
 double Desktop::refresh_hz() const {
   SDL_DisplayMode mode;

@@ -15,27 +15,33 @@
 #include "backends/host/host.h"
 #include "platform/dir_store.h"
 #include "platform/runtime.h"
+#include "backends/sdl/damage.h"
 #include "backends/sdl/desktop_services.h"
 #include "backends/sdl/dialog_overlay.h"
 #include "backends/sdl/letterbox.h"
 #include "backends/sdl/painter.h"
 #include "backends/sdl/pointer_input.h"
+#include "backends/sdl/saving_store.h"
 #include "backends/sdl/sdl_audio.h"
+#include "backends/sdl/window_place.h"
 #include "driver/headless_services.h"
 
 namespace zv::sdl {
 
 // The mouse id of the pointer events the test mode pushes.
 constexpr Uint32 kScriptMouse = 0x5A56;
+// Shown over the game, once, when the data folder cannot take the progress.
+constexpr const char* kCannotSaveNotice = "Progress cannot be saved";
 
 struct DesktopOptions {
   std::string asset_dir;
-  std::string data_dir;                // must exist
+  std::string data_dir;                // "" when there is none (nothing is saved)
   std::optional<std::uint64_t> seed;   // none: a new seed every run
   std::optional<std::string> udid;     // the device id; none: the game draws one
   std::optional<Size> window;          // none: the largest that fits the desktop
   bool vsync = true;
   bool scripted = false;               // test mode: only pushed pointer events count
+  bool remember_window = false;        // window size, place and full screen kept in window.ini
   GameSettings settings;
   std::unique_ptr<HttpClient> http;    // none: every request fails
 };
@@ -62,6 +68,11 @@ class Desktop {
   // Blocks until an event comes (while minimised), then handles them all.
   bool wait_events();
   void run_frames(int count);
+  // Runs the frames due by the clock (none while a dialog is open).
+  void run_due_frames(double now_seconds);
+  // True when the picture differs from the one shown last: a new drawing, an
+  // open dialog, the notice coming or going, or a window that lost its content.
+  bool needs_drawing() const;
   // Draws the last frame, the open dialog over it, and shows it.
   void render();
   // Writes what render() drew as a PNG; call between render() and present().
@@ -87,6 +98,10 @@ class Desktop {
   void update_mapping();
   void set_minimised(bool minimised);
   void toggle_fullscreen();
+  SDL_Renderer* make_renderer();
+  void note_windowed_place();
+  void check_saving();
+  bool notice_shown() const;
 
   enum class PointerOwner { None, Game, Dialog };
 
@@ -94,7 +109,7 @@ class Desktop {
   SdlLibraries sdl_;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  DirStore files_;
+  SavingStore files_;
   DirAssets assets_;
   std::unique_ptr<Host> host_;
   std::unique_ptr<Painter> painter_;
@@ -108,6 +123,15 @@ class Desktop {
   PointerOwner owner_ = PointerOwner::None;
   std::vector<PointerEvent> changes_;
   bool minimised_ = false;
+  WindowPlace windowed_;             // the last place and size while not full screen
+  DrawList shown_;                   // what the window shows now
+  bool software_ = false;            // SDL's own software renderer: draws only what changed
+  bool partial_ = false;             // the last render() drew only `regions_`
+  std::vector<Rect> regions_;
+  bool shown_notice_ = false;
+  bool shown_dialog_ = false;
+  bool damaged_ = true;              // the window must be drawn whatever changed
+  std::uint32_t notice_until_ = 0;   // SDL ticks; 0: never shown
   bool ok_ = false;
   std::string error_;
 };

@@ -1,6 +1,8 @@
 #include "backends/sdl/desktop_services.h"
 
 #include <SDL.h>
+#include <pwd.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -21,19 +23,35 @@ void FailingHttp::poll(Runtime& runtime) {
   for (int id : std::exchange(waiting_, {})) runtime.post_http_reply({id, 1, 0, ""});
 }
 
-std::string default_data_folder() {
+std::string data_folder_path() {
   namespace fs = std::filesystem;
   fs::path base;
-  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/')
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg == '/') {
     base = xdg;
-  else if (const char* home = std::getenv("HOME"); home && *home)
+  } else {
+    std::string home;
+    if (const char* h = std::getenv("HOME"); h && *h) {
+      home = h;
+    } else if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir && *pw->pw_dir) {
+      home = pw->pw_dir;  // started without HOME (a service, env -i): the home the system knows
+    }
+    if (home.empty()) return "";
     base = fs::path(home) / ".local" / "share";
-  else
-    return ".";
-  const fs::path folder = base / "zorvanta";
+  }
+  return (base / "zorvanta").string();
+}
+
+std::string default_data_folder() {
+  const std::string folder = data_folder_path();
+  if (folder.empty()) return "";
   std::error_code ec;
-  fs::create_directories(folder, ec);
-  return fs::is_directory(folder, ec) ? folder.string() : ".";
+  std::filesystem::create_directories(folder, ec);
+  return folder;
+}
+
+bool folder_writable(const std::string& folder) {
+  std::error_code ec;
+  return !folder.empty() && std::filesystem::is_directory(folder, ec) && access(folder.c_str(), W_OK | X_OK) == 0;
 }
 
 }  // namespace zv::sdl

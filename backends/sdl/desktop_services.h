@@ -35,8 +35,12 @@ class FailingHttp : public HttpClient {
   std::vector<int> waiting_;
 };
 
-// $XDG_DATA_HOME/zorvanta, by default ~/.local/share/zorvanta, made when
-// missing; the current folder when there is no home to put it in.
+// $XDG_DATA_HOME/zorvanta, by default ~/.local/share/zorvanta; without HOME
+// the home folder comes from the user database. "" when there is no home.
+std::string data_folder_path();
+// data_folder_path(), made when missing.
 std::string default_data_folder();
+// True when files can be made in `folder` (an existing, writable folder).
+bool folder_writable(const std::string& folder);
 
 }  // namespace zv::sdl

@@ -54,4 +54,12 @@ void draw_dialog(const DialogOverlay& overlay, Painter& p, std::uint32_t ticks_m
   }
 }
 
+void draw_notice(Painter& p, const std::string& text) {
+  // Above the screens' top row (their highest plaques start at 55).
+  const Rect band{0, 0, kScreenWidth, kPromptSize * 1.7};
+  p.fill(band, kPanel, 1);
+  p.fill({0, band.bottom - 2, kScreenWidth, band.bottom}, kEdge, 1);
+  p.text(kFont, kPromptSize, kScreenWidth / 2, band.top + kPromptSize * 0.25, HAlign::Center, kWhite, text);
+}
+
 }  // namespace zv::sdl

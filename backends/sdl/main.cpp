@@ -8,6 +8,7 @@
 
 #include "game/install_id.h"
 #include "game/settings_file.h"
+#include "backends/sdl/asset_folder.h"
 #include "backends/sdl/command_line.h"
 #include "backends/sdl/desktop.h"
 #include "backends/sdl/play_loop.h"
@@ -20,8 +21,16 @@
 #ifndef ZV_ASSET_DIR
 #define ZV_ASSET_DIR "assets"
 #endif
+#ifndef ZV_ASSET_RELATIVE
+#define ZV_ASSET_RELATIVE ""
+#endif
+#ifndef ZV_VERSION
+#define ZV_VERSION "0"
+#endif
 
 namespace {
+
+namespace fs = std::filesystem;
 
 int play_script(zv::sdl::DesktopOptions options, const zv::sdl::DesktopCommandLine& cl) {
   auto recorder = std::make_unique<zv::RecordingHttp>();
@@ -44,22 +53,34 @@ int play_script(zv::sdl::DesktopOptions options, const zv::sdl::DesktopCommandLi
   return script.run(in, std::cout, std::cerr);
 }
 
+// The folder the program was started from, "" when the system does not say.
+std::string program_folder() {
+  std::error_code ec;
+  const fs::path self = fs::read_symlink("/proc/self/exe", ec);
+  return ec ? std::string() : self.parent_path().string();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
-    std::cout << "usage: zorvanta [--data DIR] [--window WxH] [--assets DIR] [--seed N] [--udid TEXT]\n"
-                 "       zorvanta --script FILE [--screenshot FRAME:PATH ...] [options above]\n";
-    return 0;
-  }
   zv::sdl::DesktopCommandLine cl;
   std::string error;
   if (!zv::sdl::parse_desktop_command_line(argc, argv, &cl, &error)) {
-    std::cerr << "zorvanta: " << error << "\n";
+    std::cerr << "zorvanta: " << error << "\n(zorvanta --help lists the options)\n";
     return 2;
   }
+  if (cl.help) {
+    std::cout << zv::sdl::desktop_help(ZV_VERSION);
+    return 0;
+  }
+  if (cl.version) {
+    std::cout << "zorvanta " ZV_VERSION "\n";
+    return 0;
+  }
   zv::sdl::DesktopOptions options;
-  options.asset_dir = cl.asset_dir.empty() ? ZV_ASSET_DIR : cl.asset_dir;
+  options.asset_dir = !cl.asset_dir.empty() ? cl.asset_dir
+                                            : zv::sdl::find_asset_folder(zv::sdl::asset_folder_candidates(
+                                                  program_folder(), ZV_ASSET_RELATIVE, ZV_ASSET_DIR));
   options.seed = cl.seed;
   options.udid = cl.udid;
   options.window = cl.window;
@@ -75,9 +96,11 @@ int main(int argc, char** argv) {
   } else {
     options.data_dir = zv::sdl::default_data_folder();
   }
+  // In play the window comes back as it was left, unless a size is asked for.
+  options.remember_window = cl.script.empty() && !options.window;
 
   {
-    zv::DirStore files(options.data_dir);
+    zv::sdl::SavingStore files(options.data_dir);
     options.settings = zv::load_settings(files);
     if (cl.script.empty() && !options.udid) options.udid = zv::load_or_make_install_id(files, zv::system_random_bytes);
   }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backends/sdl/damage.h"
+
 namespace zv::sdl {
 
 namespace {
@@ -24,6 +26,48 @@ void Painter::begin(const ScreenMapping& mapping) {
   clip({0, 0, kScreenWidth, kScreenHeight});
 }
 
+void Painter::begin_region(const ScreenMapping& mapping, const Rect& region) {
+  map_ = mapping;
+  const SDL_Rect box = pixels(region);
+  SDL_RenderSetClipRect(renderer_, &box);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderFillRect(renderer_, &box);
+}
+
+SDL_Rect Painter::pixels(const Rect& r) const {
+  // Two pixels more on each side: linear sampling reaches a pixel beyond the edge.
+  const Point tl = map_.screen_to_output(std::max(r.left, 0.0), std::max(r.top, 0.0));
+  const Point br = map_.screen_to_output(std::min(r.right, kScreenWidth), std::min(r.bottom, kScreenHeight));
+  const Point s0 = map_.screen_to_output(0, 0), s1 = map_.screen_to_output(kScreenWidth, kScreenHeight);
+  const int left = std::max(static_cast<int>(std::floor(tl.x)) - 2, static_cast<int>(std::lround(s0.x)));
+  const int top = std::max(static_cast<int>(std::floor(tl.y)) - 2, static_cast<int>(std::lround(s0.y)));
+  const int right = std::min(static_cast<int>(std::ceil(br.x)) + 2, static_cast<int>(std::lround(s1.x)));
+  const int bottom = std::min(static_cast<int>(std::ceil(br.y)) + 2, static_cast<int>(std::lround(s1.y)));
+  return {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+}
+
+Rect Painter::bounds(const DrawCommand& command) {
+  if (const auto* c = std::get_if<SpriteCommand>(&command)) {
+    const SpriteInfo* info = catalogue_.sprite(c->sprite);
+    if (!info) return {};
+    const double sx = std::fabs(c->xscale), sy = std::fabs(c->yscale);
+    const double ox = (c->xscale < 0 ? info->width - info->origin_x : info->origin_x) * sx;
+    const double oy = (c->yscale < 0 ? info->height - info->origin_y : info->origin_y) * sy;
+    const double w = info->width * sx, h = info->height * sy;
+    if (c->angle == 0) return {c->x - ox, c->y - oy, c->x - ox + w, c->y - oy + h};
+    // Turned about its origin: within the circle through the farthest corner.
+    const double r = std::hypot(std::max(ox, w - ox), std::max(oy, h - oy));
+    return {c->x - r, c->y - r, c->x + r, c->y + r};
+  }
+  const auto& t = std::get<TextCommand>(command);
+  const Texture& tex = rendered(t.font, 0, t.halign, 0, t.text);
+  const double w = tex.w / map_.scale(), h = tex.h / map_.scale();
+  const double left = t.halign == HAlign::Center ? t.x - w / 2 : t.halign == HAlign::Right ? t.x - w : t.x;
+  // Text is placed on whole pixels: one more unit on each side.
+  return {left - 1, t.y - 1, left + w + 1, t.y + h + 1};
+}
+
 void Painter::clip(const Rect& r) {
   const Point tl = map_.screen_to_output(r.left, r.top);
   const Point br = map_.screen_to_output(r.right, r.bottom);
@@ -36,6 +80,21 @@ void Painter::end() { texts_.end_frame(); }
 
 void Painter::draw(const DrawList& list) {
   for (const DrawCommand& c : list) {
+    if (const auto* s = std::get_if<SpriteCommand>(&c)) {
+      sprite(*s);
+    } else {
+      const auto& t = std::get<TextCommand>(c);
+      text(t.font, 0, t.x, t.y, t.halign, t.color, t.text);
+    }
+  }
+}
+
+void Painter::draw(const DrawList& list, const Rect& region) {
+  // As far as pixels() reaches, and a pixel more.
+  const double pad = 3 / map_.scale();
+  const Rect reach{region.left - pad, region.top - pad, region.right + pad, region.bottom + pad};
+  for (const DrawCommand& c : list) {
+    if (!meets(bounds(c), reach)) continue;
     if (const auto* s = std::get_if<SpriteCommand>(&c)) {
       sprite(*s);
     } else {

@@ -23,8 +23,19 @@ class Painter {
 
   // Clears the window and limits drawing to the screen's area.
   void begin(const ScreenMapping& mapping);
+  // Clears only `region` (screen units) and limits drawing to it: the rest
+  // of the window keeps what it shows (software rendering, damage.h).
+  void begin_region(const ScreenMapping& mapping, const Rect& region);
   void draw(const DrawList& list);
+  // Only the commands that touch `region`.
+  void draw(const DrawList& list, const Rect& region);
   void end();
+
+  // The screen area a command may touch (screen units, for damage.h).
+  Rect bounds(const DrawCommand& c);
+  // `region` in output pixels, rounded outwards and kept to the screen's area.
+  SDL_Rect pixels(const Rect& region) const;
+  void set_mapping(const ScreenMapping& mapping) { map_ = mapping; }
 
   // Limits drawing to r (screen units) until the next clip or begin.
   void clip(const Rect& r);

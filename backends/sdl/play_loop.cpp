@@ -33,12 +33,16 @@ void run_play_loop(Desktop& desktop) {
     if (desktop.minimised())
       host.hold(seconds_now());
     else
-      host.run_due_frames(seconds_now());  // holds while a dialog is open
-    desktop.render();
-    desktop.present();
-    // With vsync, present() waited for the display. Without it (or when the
-    // display does not wait, as under a virtual X server) sleep out the rest
-    // of the display's frame instead of spinning.
+      desktop.run_due_frames(seconds_now());  // holds while a dialog is open
+    // A picture like the one on show is not drawn again: an idle screen
+    // costs the game's frames, not a full redraw 60 times a second.
+    if (desktop.needs_drawing()) {
+      desktop.render();
+      desktop.present();
+    }
+    // With vsync, present() waited for the display. Without it, when nothing
+    // was presented, or when the display does not wait (as under a virtual
+    // X server) sleep out the rest of the display's frame instead of spinning.
     const double period = 1.0 / desktop.refresh_hz();
     const double spent = seconds_between(start, Clock::now());
     if (spent < 0.9 * period) std::this_thread::sleep_for(std::chrono::duration<double>(period - spent));

@@ -1,7 +1,11 @@
 #include "backends/sdl/sdl_audio.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <iostream>
 #include <utility>
 
 namespace zv::sdl {
@@ -10,14 +14,47 @@ namespace {
 
 constexpr int kChannels = 16;
 
+// While the audio device is looked for, the sound libraries' own messages
+// (several lines per driver tried on a machine without sound) go nowhere;
+// the game says in one line what came of it.
+class QuietStderr {
+ public:
+  QuietStderr() {
+    std::fflush(stderr);
+    saved_ = dup(STDERR_FILENO);
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
+    if (null >= 0) close(null);
+  }
+  ~QuietStderr() {
+    std::fflush(stderr);
+    if (saved_ < 0) return;
+    dup2(saved_, STDERR_FILENO);
+    close(saved_);
+  }
+  QuietStderr(const QuietStderr&) = delete;
+  QuietStderr& operator=(const QuietStderr&) = delete;
+
+ private:
+  int saved_ = -1;
+};
+
+bool open_device() {
+  QuietStderr quiet;
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+  Mix_Init(MIX_INIT_OGG);
+  return Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) == 0;
+}
+
 }  // namespace
 
 SdlAudio::SdlAudio(const std::vector<SoundInfo>& sounds, const std::string& asset_dir) {
   for (const SoundInfo& s : sounds) names_.push_back(s.name);
   chunks_.assign(sounds.size(), nullptr);
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return;
-  Mix_Init(MIX_INIT_OGG);
-  if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) return;
+  if (!open_device()) {
+    std::cerr << "zorvanta: sound off: no audio device\n";
+    return;
+  }
   open_ = true;
   owner_.assign(Mix_AllocateChannels(kChannels), -1);
   for (std::size_t i = 0; i < sounds.size(); ++i)

@@ -87,5 +87,55 @@ TEST(Desktop, TheGameGetsNoPointerWhileADialogIsOpen) {
   EXPECT_TRUE(s["sounds"]["started"].empty());
 }
 
+TEST(Desktop, DrawsAgainOnlyWhenThePictureChanges) {
+  DesktopHarness h({650, 1200});
+  ASSERT_TRUE(h.desktop->ok()) << h.desktop->error();
+  Desktop& d = *h.desktop;
+  h.run("step 70\nstate\n");  // the main menu, drawn every frame
+  EXPECT_FALSE(d.needs_drawing()) << "the frame on show is the last one drawn";
+  d.run_frames(1);
+  EXPECT_TRUE(d.needs_drawing()) << "the stars twinkle on";
+  d.render();
+  d.present();
+  EXPECT_FALSE(d.needs_drawing());
+
+  h.run("down 125 300\nstep 1\nup\nstep 2\nstate\n");
+  ASSERT_TRUE(d.dialogs().open());
+  EXPECT_TRUE(d.needs_drawing()) << "an open dialog is drawn every time (its caret blinks)";
+  h.run("answer last cancel\nstate\n");
+  ASSERT_FALSE(d.dialogs().open());
+  EXPECT_TRUE(d.needs_drawing()) << "the closed dialog must leave the picture";
+  d.render();
+  d.present();
+  EXPECT_FALSE(d.needs_drawing());
+
+  // A window that showed its content again (exposed) is drawn whole.
+  SDL_Event expose{};
+  expose.type = SDL_WINDOWEVENT;
+  expose.window.event = SDL_WINDOWEVENT_EXPOSED;
+  expose.window.windowID = d.window_id();
+  SDL_PushEvent(&expose);
+  d.pump_events();
+  EXPECT_TRUE(d.needs_drawing());
+}
+
+TEST(Desktop, AWindowManagerThatShrinksTheWindowTooFarIsOverruled) {
+  DesktopHarness h({650, 1200});
+  ASSERT_TRUE(h.desktop->ok()) << h.desktop->error();
+  // What a window manager that ignores the minimum size hint reports after a drag.
+  SDL_Event shrunk{};
+  shrunk.type = SDL_WINDOWEVENT;
+  shrunk.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  shrunk.window.windowID = h.desktop->window_id();
+  shrunk.window.data1 = 59;
+  shrunk.window.data2 = 122;
+  SDL_PushEvent(&shrunk);
+  h.desktop->pump_events();
+  int w = 0, h_ = 0;
+  SDL_GetWindowSize(SDL_GetWindowFromID(h.desktop->window_id()), &w, &h_);
+  EXPECT_EQ(w, kMinimumWindow.w);
+  EXPECT_EQ(h_, kMinimumWindow.h);
+}
+
 }  // namespace
 }  // namespace zv::sdl
