@@ -1,5 +1,7 @@
 #include "platform/web/web_game.h"
 
+#include "platform/web/js_api.h"
+
 namespace zv {
 
 WebGame::WebGame(Services services, GameSettings settings) : assets_(kWebAssetDir) {
@@ -19,12 +21,16 @@ WebGame::~WebGame() = default;
 void WebGame::tick(double now_ms) {
   step(clock_.due(now_ms, runtime_->fps()));
   draw();
+  const int index = runtime_->screen_index();
+  const bool level = index >= 1 && index <= kLevelCount;
+  if (auto line = announcer_.next({runtime_->screen(), level ? index : 0, game_->state().time1}))
+    zv_js_announce(line->c_str());
 }
 
 void WebGame::step(int frames) {
   for (int i = 0; i < frames; ++i) runtime_->run_frame();
 }
 
-void WebGame::draw() const { renderer_->render(runtime_->draw_list()); }
+void WebGame::draw() { renderer_->render(runtime_->draw_list()); }
 
 }  // namespace zv

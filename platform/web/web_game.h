@@ -11,6 +11,7 @@
 #include "game/game.h"
 #include "platform/dir_store.h"
 #include "platform/runtime.h"
+#include "platform/web/announcer.h"
 #include "platform/web/frame_clock.h"
 #include "platform/web/renderer.h"
 
@@ -30,11 +31,12 @@ class WebGame {
   bool ok() const { return ok_; }
   const std::string& error() const { return error_; }
 
-  // One animation frame: runs the simulation frames that are due, then draws.
+  // One animation frame: runs the simulation frames that are due, then draws
+  // and tells the live region what changed.
   void tick(double now_ms);
   // Runs frames regardless of the clock (scripts).
   void step(int frames);
-  void draw() const;
+  void draw();
 
   Runtime& runtime() { return *runtime_; }
   Game& game() { return *game_; }
@@ -45,6 +47,7 @@ class WebGame {
   std::unique_ptr<Game> game_;
   std::unique_ptr<Renderer> renderer_;
   WebFrameClock clock_;
+  Announcer announcer_;
   bool ok_ = false;
   std::string error_;
 };
