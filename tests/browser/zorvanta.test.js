@@ -87,12 +87,13 @@ test('a phone plays level 1 by touch, and the progress and name survive a reload
   assert.equal(menu.save, 1);
   await page.evaluate(() => window.zorvantaAudioLock());
   assert.equal(await page.evaluate(() => window.zorvantaAudioState()), 'suspended');
-  // A phone page: the canvas takes every gesture, and nothing scrolls.
+  // A phone page: the canvas takes every gesture, nothing scrolls, and the
+  // player may still zoom the page.
   assert.deepEqual(await page.evaluate(() => [
     getComputedStyle(document.getElementById('screen')).touchAction,
     document.scrollingElement.scrollHeight <= innerHeight,
-    document.querySelector('meta[name=viewport]').content.includes('user-scalable=no'),
-  ]), ['none', true, true]);
+    /user-scalable=no|maximum-scale/.test(document.querySelector('meta[name=viewport]').content),
+  ]), ['none', true, false]);
   await page.screenshot({ path: path.join(h.output, 'menu.png') });
 
   // Nothing solved yet: the first group asks for the name, in the page's own dialog.
