@@ -1,6 +1,6 @@
 #pragma once
 // Hands one frame's DrawList to the canvas code of zorvanta.js: sprites by
-// their place in the sprite list (the atlas manifest uses the same order),
+// their place in the sprite list (art.json uses the same order),
 // fonts by their place in the font list. Used by WebGame after each frame;
 // still screens cost nothing, as their frames are not drawn again.
 

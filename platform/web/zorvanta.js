@@ -24,6 +24,7 @@ mergeInto(LibraryManager.library, {
       ZV.stale = true;  // the canvas no longer shows the last frame drawn
       ZV.resized = true;
       ZV.drewOnce = false;
+      ZV.framesDrawn = 0;
       ZV.soundList = [];
       ZV.audio = { ctx: null, unlocked: false, paused: false, buffers: [], voices: [], pendingLoops: new Set() };
       ZV.store = { map: new Map(), db: null, local: false, pending: new Map() };
@@ -456,12 +457,11 @@ mergeInto(LibraryManager.library, {
     // The offline cache answers at once; without one, a network that does
     // not answer within a few seconds leaves the defaults.
     fetchSettings: function () {
-      var abort = window.AbortController ? new AbortController() : null;
-      var timer = abort ? setTimeout(function () { abort.abort(); }, 4000) : 0;
-      return fetch('settings.ini', { cache: 'no-cache', signal: abort ? abort.signal : undefined })
-        .then(function (r) { return r.ok ? r.text() : ''; })
-        .catch(function () { return ''; })
-        .then(function (text) { clearTimeout(timer); return text; });
+      // The page asks for it early (index.html), beside the module.
+      var asked = window.zorvantaSettings || fetch('settings.ini', { cache: 'no-cache' });
+      var late = new Promise(function (ok) { setTimeout(function () { ok(''); }, 4000); });
+      return Promise.race([asked.then(function (r) { return r.ok ? r.text() : ''; }), late])
+        .catch(function () { return ''; });
     },
   },
 
@@ -470,6 +470,7 @@ mergeInto(LibraryManager.library, {
   // settings, then calls zv_web_start(settings_ini).
   zv_js_boot__deps: ['$ZV'],
   zv_js_boot: function (width, height) {
+    if (performance.mark) performance.mark('zorvanta-boot');
     ZV.init(width, height);
     ZV.progress(0.7);
     ZV.listenPointer();
@@ -496,6 +497,7 @@ mergeInto(LibraryManager.library, {
     var settings = ZV.fetchSettings();
     Promise.all([ZV.loadArt(), ZV.openStore(), settings]).then(function (all) {
       ZV.progress(0.95);
+      if (performance.mark) performance.mark('zorvanta-start');
       ZV.fitCanvas();
       ZV.callWithStrings('_zv_web_start', [], [all[2]]);
     });
@@ -575,6 +577,7 @@ mergeInto(LibraryManager.library, {
   zv_js_frame_end: function () {
     ZV.ctx.restore();
     ZV.stale = false;
+    ZV.framesDrawn++;
     if (!ZV.drewOnce) {
       ZV.drewOnce = true;
       // Navigation to the first drawn frame, for the page's own timing.
@@ -725,6 +728,7 @@ mergeInto(LibraryManager.library, {
       return JSON.parse(UTF8ToString(Module['_zv_web_state_json']()));
     };
     window.zorvantaStorePending = function () { return ZV.store.pending.size; };
+    window.zorvantaFramesDrawn = function () { return ZV.framesDrawn; };
     window.zorvantaAudioState = function () { return ZV.audio.ctx ? ZV.audio.ctx.state : 'none'; };
     // Headless browsers let sound start at once; this locks it as a phone does
     // before the first touch.

@@ -11,9 +11,10 @@
 //     562 ms latency and 180 KB/s down through slow_network.js) and unthrottled;
 //   - the main thread's time per frame and the frame rate while a block slides
 //     at 4x CPU, and on a still screen.
-// A measurement, not a test: nothing here passes or fails. Timings come from
-// the test build (build/web/site-test), whose hooks tell the screen; its wasm
-// is larger than the players' one, so its starts are a little slower.
+// A measurement, not a test: nothing here passes or fails. Starts are timed
+// on the test build (build/web/site-test, whose module is larger) and, where
+// its page has the live region that tells when the menu opens, on the
+// players' build too; frames on the test build, whose hooks find the blocks.
 'use strict';
 const { chromium } = require('playwright-core');
 const { execFileSync } = require('child_process');
@@ -95,10 +96,14 @@ async function visit(context, url, profile) {
   const cdp = await context.newCDPSession(page);
   await shape(cdp, profile);
   await page.goto(url, { waitUntil: 'commit' });
+  // The live region names the menu when it opens; a build without one is
+  // asked through the test hooks.
   const menuMs = await page.waitForFunction(() => {
+    const live = document.getElementById('live');
+    if (live) return live.textContent === 'Main menu' ? performance.now() : false;
     const s = window.zorvantaState ? window.zorvantaState() : null;
     return s && s.screen === 'menu_room' ? performance.now() : false;
-  }, null, { polling: 50, timeout: 120000 }).then((handle) => handle.jsonValue());
+  }, null, { polling: 20, timeout: 120000 }).then((handle) => handle.jsonValue());
   const figures = await page.evaluate(() => {
     const paint = performance.getEntriesByName('first-contentful-paint')[0];
     const first = window.zorvantaFirstFrameMs;
@@ -202,9 +207,12 @@ async function slideCosts(browser, url) {
   }
   const sliding = frameCosts(await browser.stopTracing());
   await page.waitForTimeout(600);
+  const drawnBefore = await page.evaluate(() => (window.zorvantaFramesDrawn ? window.zorvantaFramesDrawn() : NaN));
   await browser.startTracing(page, { categories });
   await page.waitForTimeout(2000);
   const still = frameCosts(await browser.stopTracing());
+  still.drawn_per_s = ((await page.evaluate(() => (window.zorvantaFramesDrawn ? window.zorvantaFramesDrawn() : NaN))) -
+    drawnBefore) / 2;
   await context.close();
   return { sliding, still };
 }
@@ -212,21 +220,27 @@ async function slideCosts(browser, url) {
 async function main() {
   const sizes = servedSizes();
   const server = await h.startServer(testSite);
+  const players = fs.readFileSync(path.join(site, 'index.html'), 'utf8').includes('id="live"')
+    ? await h.startServer(site) : null;
   const browser = await launch();
   const results = { sizes, starts: {}, frames: null };
   try {
-    for (const [name, profile] of Object.entries(PROFILES)) {
-      const network = profile ? await slowNetwork(server.url, profile) : null;
-      try {
-        results.starts[name] = await startTimes(browser, network ? network.url : server.url, profile);
-      } finally {
-        if (network) await network.close();
+    for (const [build, origin] of [['test build', server], ["players' build", players]]) {
+      if (!origin) continue;
+      for (const [name, profile] of Object.entries(PROFILES)) {
+        const network = profile ? await slowNetwork(origin.url, profile) : null;
+        try {
+          results.starts[name + ', ' + build] = await startTimes(browser, network ? network.url : origin.url, profile);
+        } finally {
+          if (network) await network.close();
+        }
       }
     }
     results.frames = await slideCosts(browser, server.url);
   } finally {
     await browser.close();
     await server.close();
+    if (players) await players.close();
   }
 
   const kb = (n) => (n / 1024).toFixed(1).padStart(8);
@@ -236,7 +250,7 @@ async function main() {
   const sum = (k) => sizes.reduce((a, r) => a + r[k], 0);
   console.log('  ' + 'total'.padEnd(30) + kb(sum('raw')) + ' ' + kb(sum('gzip')) + ' ' + kb(sum('brotli')));
   for (const [name, r] of Object.entries(results.starts)) {
-    console.log(`Start, ${name} (test build, median of ${RUNS}; ms after navigation):`);
+    console.log(`Start, ${name} (median of ${RUNS}; ms after navigation):`);
     for (const k of ['cold', 'warm']) {
       console.log(`  ${k}: first contentful paint ${Math.round(r[k].fcp)}, first frame ${Math.round(r[k].first_frame)},` +
         ` menu ${Math.round(r[k].menu)}`);
@@ -249,7 +263,8 @@ async function main() {
     `${c.median_ms.toFixed(1)} ms, mean ${c.mean_ms.toFixed(1)} ms`);
   console.log('Frames at 4x CPU, level 1 (390 x 844 at device scale 3, software canvas):');
   line('a block sliding', f.sliding);
-  line('a still screen', f.still);
+  line('the level at rest', f.still);
+  console.log(`    (frames drawn a second at rest: ${f.still.drawn_per_s}; the twinkling stars change every frame)`);
   if (JSON_OUT) fs.writeFileSync(JSON_OUT, JSON.stringify(results, null, 2) + '\n');
 }
 
