@@ -1,5 +1,5 @@
 // How fast the web build starts and how smoothly it plays on a phone:
-//   node tests/browser/benchmark.js [--runs N] [--json FILE] [--web DIR]
+//   node tests/browser/benchmark.js [--runs N] [--json FILE] [--web DIR] [--cached-only]
 // after `scripts/web --build-only` (DIR: where its site and site-test are,
 // build/web unless told). Prints
 //   - the first visit's files, compressed as served (gzip, and brotli where the
@@ -19,6 +19,7 @@
 const { chromium } = require('playwright-core');
 const { execFileSync } = require('child_process');
 const fs = require('fs');
+const net = require('net');
 const path = require('path');
 const zlib = require('zlib');
 const h = require('./harness.js');
@@ -32,6 +33,7 @@ const option = (name, fallback) => {
 };
 const RUNS = Number(option('--runs', 3));
 const JSON_OUT = option('--json', null);
+const CACHED_ONLY = args.includes('--cached-only');
 const web = path.resolve(option('--web', path.join(h.root, 'build/web')));
 const site = path.join(web, 'site');
 const testSite = path.join(web, 'site-test');
@@ -91,7 +93,7 @@ async function shape(cdp, profile) {
 }
 
 // One visit in a new tab: navigation to first paint, first frame and menu.
-async function visit(context, url, profile) {
+async function visit(context, url, profile, limit = 120000) {
   const page = await context.newPage();
   const cdp = await context.newCDPSession(page);
   await shape(cdp, profile);
@@ -103,7 +105,7 @@ async function visit(context, url, profile) {
     if (live) return live.textContent === 'Main menu' ? performance.now() : false;
     const s = window.zorvantaState ? window.zorvantaState() : null;
     return s && s.screen === 'menu_room' ? performance.now() : false;
-  }, null, { polling: 20, timeout: 120000 }).then((handle) => handle.jsonValue());
+  }, null, { polling: 20, timeout: limit }).then((handle) => handle.jsonValue());
   const figures = await page.evaluate(() => {
     const paint = performance.getEntriesByName('first-contentful-paint')[0];
     const first = window.zorvantaFirstFrameMs;
@@ -146,6 +148,45 @@ async function startTimes(browser, url, profile) {
     menu: median(list.map((r) => r.menu)),
   });
   return { cold: pick(cold), warm: pick(warm), received_bytes: received, bytes_before_first_frame: beforeFirst };
+}
+
+// A cached start three ways: the network there, gone, and taking connections
+// without ever answering. Unthrottled, players' build where it can tell the menu.
+async function cachedStarts(browser, dir) {
+  const context = await newPhoneContext(browser);
+  const origin = await h.startServer(dir);
+  const port = Number(new URL(origin.url).port);
+  const out = {};
+  try {
+    const first = await visit(context, origin.url, null);
+    await first.page.evaluate(() => navigator.serviceWorker.ready.then(() => new Promise((ok) => setTimeout(ok, 1500))));
+    await first.page.close();
+    const online = await visit(context, origin.url, null);
+    out.online = online.firstFrame;
+    await online.page.close();
+    await origin.close();
+    await context.setOffline(true);
+    const offline = await visit(context, origin.url, null);
+    out.offline = offline.firstFrame;
+    await offline.page.close();
+    await context.setOffline(false);
+    const sockets = new Set();
+    const silent = net.createServer((socket) => { sockets.add(socket); socket.on('error', () => {}); });
+    await new Promise((ok) => silent.listen(port, '127.0.0.1', ok));
+    try {
+      const hanging = await visit(context, origin.url, null, 45000);
+      out.hanging = hanging.firstFrame;
+      await hanging.page.close();
+    } catch (err) {
+      out.hanging = NaN;  // no frame within the visit's limit
+    } finally {
+      for (const socket of sockets) socket.destroy();
+      await new Promise((ok) => silent.close(ok));
+    }
+  } finally {
+    await context.close();
+  }
+  return out;
 }
 
 // Main-thread time per animation frame from a trace of the page's renderer.
@@ -225,6 +266,11 @@ async function main() {
   const browser = await launch();
   const results = { sizes, starts: {}, frames: null };
   try {
+    if (CACHED_ONLY) {
+      results.cached = await cachedStarts(browser, players ? site : testSite);
+      console.log(JSON.stringify(results.cached));
+      return;
+    }
     for (const [build, origin] of [['test build', server], ["players' build", players]]) {
       if (!origin) continue;
       for (const [name, profile] of Object.entries(PROFILES)) {
@@ -237,6 +283,7 @@ async function main() {
       }
     }
     results.frames = await slideCosts(browser, server.url);
+    results.cached = await cachedStarts(browser, players ? site : testSite);
   } finally {
     await browser.close();
     await server.close();
@@ -265,6 +312,9 @@ async function main() {
   line('a block sliding', f.sliding);
   line('the level at rest', f.still);
   console.log(`    (frames drawn a second at rest: ${f.still.drawn_per_s}; the twinkling stars change every frame)`);
+  const c = results.cached;
+  console.log(`Cached start, unthrottled, first frame ms after navigation: network up ${Math.round(c.online)},` +
+    ` offline ${Math.round(c.offline)}, network taking connections and never answering ${Math.round(c.hanging)}`);
   if (JSON_OUT) fs.writeFileSync(JSON_OUT, JSON.stringify(results, null, 2) + '\n');
 }
 
