@@ -186,6 +186,21 @@ test('a phone plays level 1 by touch, and the progress and name survive a reload
   assert.deepEqual(phone.problems, []);
 });
 
+test('held sideways, the page asks for the phone to be turned upright', async () => {
+  await openGame();
+  const { page } = phone;
+  const shown = () => page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
+  assert.equal(await shown(), false);
+  await page.setViewportSize({ width: 844, height: 390 });
+  try {
+    assert.equal(await shown(), true);
+    assert.match(await page.locator('#turn').textContent(), /upright/);
+  } finally {
+    await page.setViewportSize({ width: 390, height: 844 });
+  }
+  assert.equal(await shown(), false);
+});
+
 test('a script of presses gives the browser the same states as the headless driver', async () => {
   // The presses are found by probing the headless driver, then both play them.
   const seed = 7;
