@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "puzzle/level_file.h"
+#include "model/level_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

@@ -6,11 +6,13 @@
 
 #include <string>
 
+#include "protocol/reply_format.h"
+
 namespace zv {
 
 struct GameSettings {
   std::string service_url = "https://localhost:8443";
-  std::string client_value = "4817";
+  std::string client_value{reply_format::kDefaultClientValue};
   std::string ca_file;              // extra CA for a self-hosted service; "" = system CAs only
   double connect_timeout_s = 10;
   double transfer_timeout_s = 30;

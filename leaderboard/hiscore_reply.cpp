@@ -4,7 +4,7 @@
 
 #include "game/text.h"
 #include "platform/ini.h"
-#include "server/reply_format.h"
+#include "protocol/reply_format.h"
 
 namespace zv {
 

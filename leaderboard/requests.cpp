@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "server/reply_format.h"
+#include "protocol/reply_format.h"
 
 namespace zv {
 

@@ -4,7 +4,7 @@
 // held on it, gliding 22 % of the remaining distance each frame.
 
 #include "game/game.h"
-#include "puzzle/level_file.h"
+#include "model/level_file.h"
 
 namespace zv {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/runtime.h"
-#include "puzzle/level_file.h"
+#include "model/level_file.h"
 
 namespace zv {
 

@@ -1,6 +1,6 @@
 #include "server/list_reply.h"
 
-#include "server/reply_format.h"
+#include "protocol/reply_format.h"
 
 namespace zv::server {
 

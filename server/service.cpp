@@ -11,7 +11,7 @@
 
 #include "server/list_reply.h"
 #include "server/rate_limiter.h"
-#include "server/reply_format.h"
+#include "protocol/reply_format.h"
 #include "server/request_check.h"
 
 namespace zv::server {

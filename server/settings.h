@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "server/reply_format.h"
+#include "protocol/reply_format.h"
 
 namespace zv::server {
 

@@ -5,7 +5,7 @@
 #include "game/game.h"
 #include "platform/headless/test_support.h"
 #include "platform/ini.h"
-#include "puzzle/level_file.h"
+#include "model/level_file.h"
 
 namespace zv {
 namespace {

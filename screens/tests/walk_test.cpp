@@ -5,7 +5,7 @@
 
 #include "game/text.h"
 #include "platform/ini.h"
-#include "puzzle/level_file.h"
+#include "model/level_file.h"
 #include "screens/tests/screens_fixture.h"
 
 namespace zv {

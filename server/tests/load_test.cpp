@@ -15,7 +15,7 @@
 #include <sstream>
 #include <thread>
 
-#include "server/reply_format.h"
+#include "protocol/reply_format.h"
 #include "server/store.h"
 #include "server/tests/backends.h"
 #include "server/tests/service_harness.h"

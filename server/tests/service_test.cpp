@@ -13,7 +13,7 @@
 #include <thread>
 #include <vector>
 
-#include "server/reply_format.h"
+#include "protocol/reply_format.h"
 #include "server/tests/backends.h"
 #include "server/tests/service_harness.h"
 

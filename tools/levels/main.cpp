@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "puzzle/board.h"
-#include "puzzle/level_file.h"
+#include "model/board.h"
+#include "model/level_file.h"
 #include "tools/levels/maker.h"
 #include "tools/levels/plan.h"
 #include "tools/levels/report.h"

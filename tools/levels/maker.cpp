@@ -1,6 +1,6 @@
 #include "tools/levels/maker.h"
 
-#include "tools/levels/generator.h"
+#include "model/generator.h"
 
 namespace zv::levels {
 

@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <string>
 
-#include "puzzle/level_file.h"
-#include "tools/levels/solver.h"
+#include "model/level_file.h"
+#include "model/solver.h"
 
 namespace zv::levels {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "tools/levels/generator.h"
+#include "model/generator.h"
 
 namespace zv::levels {
 

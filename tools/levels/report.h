@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "puzzle/level_file.h"
+#include "model/level_file.h"
 
 namespace zv::levels {
 

@@ -11,8 +11,8 @@
 #include <set>
 #include <tuple>
 
-#include "puzzle/board.h"
-#include "puzzle/level_file.h"
+#include "model/board.h"
+#include "model/level_file.h"
 
 namespace zv {
 namespace {

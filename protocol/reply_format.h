@@ -1,7 +1,7 @@
 #pragma once
 // The wire format that the game and the leaderboard service share: endpoint
 // paths, the client value's default, and the separators of the list reply.
-// Included by the service (server/) and, when it likes, by the game's client.
+// Included by the service (server/) and by the game's client (leaderboard/, game/).
 
 #include <cstddef>
 #include <string_view>

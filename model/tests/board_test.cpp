@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <numeric>
 
-#include "puzzle/board.h"
-#include "tools/levels/prng.h"
+#include "model/board.h"
+#include "model/prng.h"
 
 namespace zv {
 namespace {

@@ -1,4 +1,4 @@
-#include "tools/levels/shape.h"
+#include "model/shape.h"
 
 #include <algorithm>
 

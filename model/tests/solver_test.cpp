@@ -8,11 +8,11 @@
 #include <deque>
 #include <map>
 
-#include "puzzle/board.h"
-#include "tools/levels/generator.h"
-#include "tools/levels/packed.h"
-#include "tools/levels/shape.h"
-#include "tools/levels/solver.h"
+#include "model/board.h"
+#include "model/generator.h"
+#include "model/packed.h"
+#include "model/shape.h"
+#include "model/solver.h"
 
 namespace zv::levels {
 namespace {

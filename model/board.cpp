@@ -1,4 +1,4 @@
-#include "puzzle/board.h"
+#include "model/board.h"
 
 #include <algorithm>
 #include <array>

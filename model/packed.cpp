@@ -1,4 +1,4 @@
-#include "tools/levels/packed.h"
+#include "model/packed.h"
 
 #include <algorithm>
 #include <bit>

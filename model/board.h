@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "puzzle/level_file.h"
+#include "model/level_file.h"
 
 namespace zv {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tools/levels/prng.h"
+#include "model/prng.h"
 
 namespace zv::levels {
 

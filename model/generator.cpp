@@ -1,10 +1,10 @@
-#include "tools/levels/generator.h"
+#include "model/generator.h"
 
 #include <algorithm>
 #include <charconv>
 #include <vector>
 
-#include "tools/levels/prng.h"
+#include "model/prng.h"
 
 namespace zv::levels {
 

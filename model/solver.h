@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-#include "puzzle/board.h"
+#include "model/board.h"
 
 namespace zv::levels {
 

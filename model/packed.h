@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "puzzle/board.h"
+#include "model/board.h"
 
 namespace zv::levels {
 

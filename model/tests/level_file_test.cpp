@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "puzzle/level_file.h"
-#include "tools/levels/prng.h"
+#include "model/level_file.h"
+#include "model/prng.h"
 
 namespace zv {
 namespace {

@@ -1,4 +1,4 @@
-#include "puzzle/level_file.h"
+#include "model/level_file.h"
 
 #include <charconv>
 #include <fstream>

@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "puzzle/board.h"
-#include "tools/levels/shape.h"
+#include "model/board.h"
+#include "model/shape.h"
 
 namespace zv::levels {
 

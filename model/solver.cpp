@@ -1,10 +1,10 @@
-#include "tools/levels/solver.h"
+#include "model/solver.h"
 
 #include <algorithm>
 #include <chrono>
 #include <vector>
 
-#include "tools/levels/packed.h"
+#include "model/packed.h"
 
 namespace zv::levels {
 
