@@ -5,9 +5,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
+
+#include "platform/text_lines.h"
 
 namespace zv {
 
@@ -19,13 +19,7 @@ bool plain_name(const std::string& name) {
   return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
 }
 
-std::optional<std::string> slurp(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
-}
+std::optional<std::string> slurp(const std::string& path) { return read_whole_file(path); }
 
 bool write_all(int fd, const std::string& content) {
   const char* p = content.data();
