@@ -5,7 +5,8 @@
 //   - the first visit's files, compressed as served (gzip, and brotli where the
 //     host can send it), the bytes the browser received and those before the
 //     first frame;
-//   - first contentful paint, first drawn frame and main menu, on a cold start
+//   - first contentful and largest contentful paint, first drawn frame and
+//     main menu, on a cold start
 //     (fresh browser profile) and a warm one (offline cache filled), each on the
 //     slow phone profile (CPU 4x slower through Chromium's DevTools protocol;
 //     562 ms latency and 180 KB/s down through slow_network.js) and unthrottled;
@@ -106,6 +107,17 @@ async function visit(context, url, profile, limit = 120000) {
     const s = window.zorvantaState ? window.zorvantaState() : null;
     return s && s.screen === 'menu_room' ? performance.now() : false;
   }, null, { polling: 20, timeout: limit }).then((handle) => handle.jsonValue());
+  const lcp = await page.evaluate(() => new Promise((resolve) => {
+    try {
+      new PerformanceObserver((list) => {
+        const all = list.getEntries();
+        resolve(all.length ? all[all.length - 1].startTime : NaN);
+      }).observe({ type: 'largest-contentful-paint', buffered: true });
+      setTimeout(() => resolve(NaN), 1000);
+    } catch (err) {
+      resolve(NaN);
+    }
+  }));
   const figures = await page.evaluate(() => {
     const paint = performance.getEntriesByName('first-contentful-paint')[0];
     const first = window.zorvantaFirstFrameMs;
@@ -119,7 +131,7 @@ async function visit(context, url, profile, limit = 120000) {
     return { fcp: paint ? paint.startTime : NaN, first, before, all };
   });
   await shape(cdp, null);
-  return { page, fcp: figures.fcp, firstFrame: figures.first, menu: menuMs, bytesBeforeFirstFrame: figures.before,
+  return { page, fcp: figures.fcp, lcp, firstFrame: figures.first, menu: menuMs, bytesBeforeFirstFrame: figures.before,
     pageBytes: figures.all };
 }
 
@@ -144,6 +156,7 @@ async function startTimes(browser, url, profile) {
   }
   const pick = (list) => ({
     fcp: median(list.map((r) => r.fcp)),
+    lcp: median(list.map((r) => r.lcp)),
     first_frame: median(list.map((r) => r.firstFrame)),
     menu: median(list.map((r) => r.menu)),
   });
@@ -299,7 +312,8 @@ async function main() {
   for (const [name, r] of Object.entries(results.starts)) {
     console.log(`Start, ${name} (median of ${RUNS}; ms after navigation):`);
     for (const k of ['cold', 'warm']) {
-      console.log(`  ${k}: first contentful paint ${Math.round(r[k].fcp)}, first frame ${Math.round(r[k].first_frame)},` +
+      console.log(`  ${k}: first contentful paint ${Math.round(r[k].fcp)}, largest ${Math.round(r[k].lcp)},` +
+        ` first frame ${Math.round(r[k].first_frame)},` +
         ` menu ${Math.round(r[k].menu)}`);
     }
     console.log(`  cold visit received ${Math.round(r.received_bytes / 1024)} KB, ` +
