@@ -2,9 +2,9 @@
 // cannot do itself. Drawing on a 2D canvas from the art's vector drawings
 // (drawn once at the canvas's resolution), text in the game's fonts, Web
 // Audio, fetch, the two dialogs as HTML overlays, pointer input, IndexedDB
-// storage, the screen wake lock, the start-up splash and the live region. The C prototypes are in
-// platform/web/js_api.h; answers go back through the exported zv_web_*
-// functions of platform/web/main.cpp.
+// storage, the screen wake lock, the start-up splash and the live region.
+// The C prototypes are in platform/web/js_api.h; answers go back through the
+// exported zv_web_* functions of platform/web/main.cpp.
 
 mergeInto(LibraryManager.library, {
   $ZV: {
@@ -102,7 +102,7 @@ mergeInto(LibraryManager.library, {
         var sprite = ZV.wanted.shift();
         if (ZV.pictures[sprite]) continue;
         ZV.drawing++;
-        ZV.drawPicture(sprite).then(function (done) {
+        ZV.drawPicture(sprite).then(function () {
           ZV.drawing--;
           ZV.stale = true;
           ZV.drawPictures();
