@@ -11,6 +11,7 @@
 #include <sstream>
 #include <string>
 
+#include "platform/dir_store.h"
 #include "platform/headless/headless_services.h"
 #include "platform/headless/state_json.h"
 #include "platform/script/script.h"
@@ -29,7 +30,7 @@ class ScriptedGame : public zv::ScriptTarget {
  public:
   ScriptedGame(const std::string& folder, std::uint64_t seed, std::optional<std::string> udid)
       : files_(folder), device_(std::move(udid), seed) {
-    zv::DirAssets assets(zv::kWebAssetDir);
+    zv::EmbeddedAssets assets;
     std::string error;
     auto catalogue = zv::load_catalogue(assets, &error);
     audio_ = std::make_unique<zv::HeadlessAudio>(catalogue ? catalogue->sounds

@@ -4,7 +4,7 @@
 
 namespace zv {
 
-WebGame::WebGame(Services services, GameSettings settings) : assets_(kWebAssetDir) {
+WebGame::WebGame(Services services, GameSettings settings) {
   auto catalogue = load_catalogue(assets_, &error_);
   if (!catalogue) return;
   services.assets = &assets_;

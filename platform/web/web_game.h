@@ -9,17 +9,13 @@
 #include <string>
 
 #include "game/game.h"
-#include "platform/dir_store.h"
 #include "platform/runtime.h"
 #include "platform/web/announcer.h"
+#include "platform/web/embedded_assets.h"
 #include "platform/web/frame_clock.h"
 #include "platform/web/renderer.h"
 
 namespace zv {
-
-// Where the game's text content (lists, layouts, levels) sits in the build's
-// in-memory file system.
-inline constexpr const char* kWebAssetDir = "/assets";
 
 class WebGame {
  public:
@@ -42,7 +38,7 @@ class WebGame {
   Game& game() { return *game_; }
 
  private:
-  DirAssets assets_;
+  EmbeddedAssets assets_;
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<Game> game_;
   std::unique_ptr<Renderer> renderer_;

@@ -186,6 +186,26 @@ test('a phone plays level 1 by touch, and the progress and name survive a reload
   assert.deepEqual(phone.problems, []);
 });
 
+test("the players' build, without the test hooks or a file system, reaches the menu", async () => {
+  const players = await h.startServer(site);
+  const page = await phone.context.newPage();
+  const problems = [];
+  page.on('console', (m) => { if (m.type() === 'error') problems.push('console: ' + m.text()); });
+  page.on('pageerror', (e) => problems.push('page error: ' + e.message));
+  try {
+    await page.goto(players.url);
+    // Its live region says when the menu opens.
+    await page.waitForFunction(() => document.getElementById('live').textContent === 'Main menu', null,
+      { timeout: 15000 });
+    assert.equal(await page.locator('#splash').count(), 0);
+    assert.equal(await page.evaluate(() => typeof window.zorvantaState), 'undefined');
+    assert.deepEqual(problems, []);
+  } finally {
+    await page.close();
+    await players.close();
+  }
+});
+
 test('held sideways, the page asks for the phone to be turned upright', async () => {
   await openGame();
   const { page } = phone;
