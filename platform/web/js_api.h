@@ -9,6 +9,8 @@ extern "C" {
 
 // Page and loop.
 void zv_js_boot(int screen_width, int screen_height);
+// Calls zv_web_tick on every animation frame from now on.
+void zv_js_run_frames(void);
 // Drawing one frame: nothing is drawn until every picture it needs is ready
 // (zv_js_sprite_ready asks for a missing one); an unchanged frame is drawn
 // again only when the canvas lost it (zv_js_canvas_stale).

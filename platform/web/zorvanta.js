@@ -503,6 +503,16 @@ mergeInto(LibraryManager.library, {
     });
   },
 
+  // void zv_js_run_frames(void);
+  // The browser's animation frames drive the game (and stop while the page is hidden).
+  zv_js_run_frames: function () {
+    var frame = function (now) {
+      requestAnimationFrame(frame);
+      Module['_zv_web_tick'](now);
+    };
+    requestAnimationFrame(frame);
+  },
+
   // int zv_js_sprite_ready(int sprite);
   // 1 when the sprite's picture is drawn; else asks for it first and says 0.
   zv_js_sprite_ready__deps: ['$ZV'],
