@@ -41,14 +41,19 @@ inline std::vector<std::string> words_of(std::string_view line) {
   return words;
 }
 
-// The whole file, or nothing when it cannot be read.
-inline std::optional<std::string> read_whole_file(const std::string& path) {
+// The whole file, or nothing when it cannot be read or is longer than `limit`.
+inline std::optional<std::string> read_whole_file(const std::string& path,
+                                                  std::size_t limit = std::string::npos) {
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (!f) return std::nullopt;
   std::string out;
-  char buf[4096];
-  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) out.append(buf, n);
-  const bool ok = !std::ferror(f);
+  char buf[8192];
+  bool ok = true;
+  for (std::size_t n; ok && (n = std::fread(buf, 1, sizeof buf, f)) > 0;) {
+    out.append(buf, n);
+    ok = out.size() <= limit;
+  }
+  ok = ok && !std::ferror(f);
   std::fclose(f);
   if (!ok) return std::nullopt;
   return out;

@@ -24,7 +24,7 @@ const net = require('net');
 const path = require('path');
 const zlib = require('zlib');
 const h = require('./harness.js');
-const { compressible } = require('../../platform/web/tools/serve.js');
+const { compressible } = require('../../backends/web/tools/serve.js');
 const { slowNetwork } = require('./slow_network.js');
 
 const args = process.argv.slice(2);

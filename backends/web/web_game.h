@@ -1,0 +1,50 @@
+#pragma once
+// The game in the browser: the host (backends/host/host.h) on a set of
+// services, run at the game's own frame rate from the browser's animation
+// frames and drawn once per animation frame (only when the drawing changed),
+// telling the live region what changed. main.cpp makes the page's game
+// on the browser services when the page has loaded; the test hooks also make
+// scripted ones on recording services.
+
+#include <memory>
+#include <string>
+
+#include "backends/host/host.h"
+#include "backends/web/announcer.h"
+#include "backends/web/embedded_assets.h"
+#include "backends/web/renderer.h"
+
+namespace zv {
+
+class WebGame {
+ public:
+  // Reads the lists from the build's own assets.
+  WebGame();
+  ~WebGame();
+
+  const Catalogue& catalogue() const { return host_.catalogue(); }
+  // Every service but `assets` must be set; the assets are the build's own.
+  bool start(Services services, GameSettings settings);
+
+  // False when the game's content failed to load (see error()).
+  bool ok() const { return host_.ok() && host_.started(); }
+  const std::string& error() const { return host_.error(); }
+
+  // One animation frame: runs the simulation frames that are due, then draws
+  // and hands the live region its line.
+  void tick(double now_ms);
+  // Runs frames regardless of the clock (scripts).
+  void step(int frames) { host_.step(frames); }
+  void draw();
+
+  Runtime& runtime() { return host_.runtime(); }
+  Game& game() { return host_.game(); }
+
+ private:
+  EmbeddedAssets assets_;
+  Host host_;
+  std::unique_ptr<Renderer> renderer_;
+  Announcer announcer_;
+};
+
+}  // namespace zv
