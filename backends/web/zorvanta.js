@@ -460,7 +460,7 @@ mergeInto(LibraryManager.library, {
       // The page asks for it early (index.html), beside the module.
       var asked = window.zorvantaSettings || fetch('settings.ini', { cache: 'no-cache' });
       var late = new Promise(function (ok) { setTimeout(function () { ok(''); }, 4000); });
-      return Promise.race([asked.then(function (r) { return r.ok ? r.text() : ''; }), late])
+      return Promise.race([asked.then(function (r) { return r && r.ok ? r.text() : ''; }), late])
         .catch(function () { return ''; });
     },
   },
