@@ -1,8 +1,7 @@
 #include "model/level_file.h"
 
 #include <charconv>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 
 namespace zv {
 
@@ -324,11 +323,16 @@ LevelParse parse_level(std::string_view text, std::string_view file_name) {
 
 LevelParse load_level_file(const std::string& path) {
   std::string name = path.substr(path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1);
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  if (!in) return LevelParse{std::nullopt, name + ":0: cannot read the file"};
-  return parse_level(text.str(), name);
+  // C stdio rather than streams, which would be most of the web build's module.
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return LevelParse{std::nullopt, name + ":0: cannot read the file"};
+  std::string text;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) return LevelParse{std::nullopt, name + ":0: cannot read the file"};
+  return parse_level(text, name);
 }
 
 std::string format_level(const LevelFile& level) {
