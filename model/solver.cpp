@@ -166,7 +166,7 @@ const char* method_name(Method m) {
 SearchResult search(const Board& board, const GoalPattern& goal, int g_weight, int h_weight,
                     const SolveLimits& limits) {
   SearchResult out;
-  const PackedPuzzle puzzle(board, goal);
+  const PackedPuzzle puzzle(board, goal, limits.bound);
   if (!puzzle.ok()) return out;
   const auto started = std::chrono::steady_clock::now();
   StateTable table;
@@ -208,7 +208,7 @@ SearchResult search(const Board& board, const GoalPattern& goal, int g_weight, i
       const Packed child = puzzle.apply(s, e, m);
       int h1 = h;
       const int cls = s.get(b);
-      if (h_weight && cls >= 2) {
+      if (h_weight && puzzle.bounded(cls)) {
         if (!have_mask[cls]) {
           parent_mask[cls] = puzzle.class_mask(s, cls);
           have_mask[cls] = true;
@@ -252,7 +252,7 @@ std::string shorten(const Board& board, const GoalPattern& goal, const std::stri
 SolveResult solve(const Board& board, const GoalPattern& goal, const SolveLimits& limits,
                   const std::optional<std::string>& fallback) {
   SolveResult out;
-  const PackedPuzzle puzzle(board, goal);
+  const PackedPuzzle puzzle(board, goal, limits.bound);
   if (!puzzle.ok()) return out;
   if (puzzle.goal_met(puzzle.start())) {
     out.solved = out.optimal = true;
