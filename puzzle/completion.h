@@ -12,6 +12,10 @@ namespace zv {
 // every controller's 15-frame completion wait.
 void finish_stg(Game& game);
 
+// A block of the entry's colour stands exactly on its cell (a sliding block
+// stands between cells and covers none).
+bool entry_met(const Runtime& runtime, const GoalEntry& entry);
+
 class LevelController : public Behaviour {
  public:
   LevelController(Game& game, const Level& level) : game_(game), level_(level) {}

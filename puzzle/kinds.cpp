@@ -41,6 +41,7 @@ void register_puzzle_kinds(Runtime& rt, Game& game) {
   rt.add_kind({"giveup_o", "giveup_s", 0, true, [&game] { return std::make_unique<GiveUpControl>(game); }});
   rt.add_kind({"goal_marks_o", "", -10, true, [&game] { return std::make_unique<GoalMarks>(game); }});
   rt.add_kind({"goal_mini_o", "", -10, true, [&game] { return std::make_unique<GoalMiniature>(game); }});
+  rt.add_kind({"goal_count_o", "", -10, true, [&game] { return std::make_unique<GoalCount>(game); }});
 }
 
 }  // namespace zv
