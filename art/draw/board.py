@@ -48,13 +48,13 @@ def goal_mark(colour, kind):
 
 
 def goal_mark_lit(colour, kind):
-    """36 x 36, the goal mark once a block of its colour covers its cell: the same
+    """44 x 44, the goal mark once a block of its colour covers its cell: the same
     shape, larger, on a bright round badge with a gold rim, so "met" reads by brightness and
     outline as well as by colour."""
     defs = radial("l", [(0, "#ffffff", 1), (0.7, "#fff6d0", 0.95), (1, GOLD, 0.9)])
-    body = '<circle cx="18" cy="18" r="16.5" fill="url(#l)" stroke="%s" stroke-width="2.5"/>' % darker(GOLD, 0.35)
-    body += shape(kind, 18, 18, 11, 'fill="%s" stroke="%s" stroke-width="2.8" stroke-linejoin="round"' % (colour, INK))
-    return document(36, 36, body, defs)
+    body = '<circle cx="22" cy="22" r="20" fill="url(#l)" stroke="%s" stroke-width="3"/>' % darker(GOLD, 0.35)
+    body += shape(kind, 22, 22, 13, 'fill="%s" stroke="%s" stroke-width="3" stroke-linejoin="round"' % (colour, INK))
+    return document(44, 44, body, defs)
 
 
 def mini(colour, kind):
