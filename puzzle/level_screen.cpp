@@ -49,15 +49,12 @@ void SkipControl::on_pointer_pressed(Object& self) {
     self.runtime().destroy(self);
     return;
   }
-  // Once the board is frozen the level is already completing; a second
-  // completion would count its seconds twice.
-  if (game_.state().paus != 0) return;
   finish_stg(game_);
   self.runtime().each("objectSkipLevel", [](Object& o) { o.runtime().destroy(o); });
 }
 
 void GiveUpControl::on_pointer_released(Object& self) {
-  if (game_.state().paus != 0) return;  // the level is already completing
+  if (!end_level(game_.state())) return;  // already won (or given up)
   self.runtime().play_sound("botton");
   self.runtime().goto_screen(kLostScreen);
 }

@@ -48,3 +48,17 @@ TEST(Driver, TheSameScriptAndSeedGiveTheSameOutputByteForByte) {
 
 }  // namespace
 }  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(Driver, StatePrintsANameThatIsNotUtf8WithReplacementCharacters) {
+  testing::SimHarness h("[SAVE]\n1=3\n2=7\n3=\xff\xfe" "Ann\xc3\n");
+  const std::string out = h.run("step 62\nstate\n");
+  const auto s = nlohmann::json::parse(out);
+  EXPECT_EQ(s["namelocal"], "\xEF\xBF\xBD\xEF\xBF\xBD" "Ann\xEF\xBF\xBD");
+  EXPECT_EQ(h.game_state().namelocal, "\xff\xfe" "Ann\xc3") << "the game keeps the bytes as they are";
+}
+
+}  // namespace
+}  // namespace zv

@@ -46,6 +46,20 @@ TEST(SettingsFile, BadOrMissingValuesKeepTheDefaults) {
   }
 }
 
+TEST(SettingsFile, TimeOutsAreHeldToASaneRange) {
+  struct Case {
+    const char* value;
+    double seconds;
+  } cases[] = {{"1e300", kMaxTimeoutS}, {"601", kMaxTimeoutS}, {"600", 600}, {"0.1", 0.1},
+               {"1e-300", kMinTimeoutS}, {"0.001", kMinTimeoutS}, {"7", 7}};
+  for (const Case& c : cases) {
+    const GameSettings s = parse_settings(std::string("[leaderboard]\nconnect_timeout=") + c.value +
+                                          "\ntransfer_timeout=" + c.value + "\n");
+    EXPECT_EQ(s.connect_timeout_s, c.seconds) << c.value;
+    EXPECT_EQ(s.transfer_timeout_s, c.seconds) << c.value;
+  }
+}
+
 TEST(SettingsFile, IsReadFromTheDataFolder) {
   TempDir dir;
   DirStore files(dir.path());

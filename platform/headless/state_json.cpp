@@ -107,7 +107,9 @@ std::string state_line(const Runtime& runtime, const GameState& state, const Ser
   json requests = json::array();
   for (const auto& r : services.requests) requests.push_back({{"id", r.id}, {"url", r.url}, {"body", r.body}});
   j["requests"] = requests;
-  return j.dump();
+  // Names and replies come from files and the network: bytes that are not
+  // UTF-8 show as U+FFFD rather than stop the driver.
+  return j.dump(-1, ' ', false, json::error_handler_t::replace);
 }
 
 ServiceState take_recorded_state(HeadlessAudio& audio, const RecordingDialogs& dialogs,

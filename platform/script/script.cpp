@@ -12,6 +12,9 @@ namespace {
 
 using nlohmann::json;
 
+// One line of output; bytes that are not UTF-8 show as U+FFFD.
+std::string json_line(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
 std::vector<std::string> words_of(const std::string& line, std::size_t max_words,
                                   std::string* rest) {
   // Splits off up to max_words words; whatever follows goes to *rest (a JSON literal may hold spaces).
@@ -221,9 +224,9 @@ bool ScriptRunner::run_line(const std::string& raw, std::ostream& out, std::stri
     if (w[0] == "String_Timer") {
       if (!json_values(args, 1, &v, what)) return false;
       if (v[0].is_number())
-        out << json(String_Timer(v[0].get<double>())).dump() << "\n";
+        out << json_line(json(String_Timer(v[0].get<double>()))) << "\n";
       else if (v[0].is_string())
-        out << json(String_Timer(v[0].get<std::string>())).dump() << "\n";
+        out << json_line(json(String_Timer(v[0].get<std::string>()))) << "\n";
       else {
         *what = "String_Timer takes a number or a string";
         return false;
@@ -237,7 +240,7 @@ bool ScriptRunner::run_line(const std::string& raw, std::ostream& out, std::stri
         return false;
       }
       auto pieces = split_load(v[0].get<std::string>(), v[1].get<std::string>(), v[2].get<double>());
-      out << (pieces.empty() ? json(nullptr) : json(pieces)).dump() << "\n";
+      out << json_line(pieces.empty() ? json(nullptr) : json(pieces)) << "\n";
       return true;
     }
     *what = "unknown routine: " + w[0];

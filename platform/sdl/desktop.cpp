@@ -24,6 +24,7 @@ SdlLibraries::~SdlLibraries() {
 
 Desktop::Desktop(DesktopOptions options)
     : options_(std::move(options)), files_(options_.data_dir), assets_(options_.asset_dir) {
+  files_.remove_stale_temporaries();
   if (!sdl_.ok) {
     error_ = std::string("SDL did not start: ") + SDL_GetError();
     return;

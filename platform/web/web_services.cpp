@@ -22,6 +22,7 @@ std::optional<std::string> BrowserStore::read(const std::string& name) const {
   if (!text) return std::nullopt;
   std::string out(text);
   std::free(text);
+  if (out.size() > kMaxStoredFile) return std::nullopt;
   return out;
 }
 

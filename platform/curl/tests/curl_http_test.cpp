@@ -75,6 +75,16 @@ class CurlHttpTest : public ::testing::Test {
     server_->Post("/quelmira/ShowHiscore.php", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("3___Ann___305,,,9___Bob___412\n", "text/plain");
     });
+    // Replies of a given size, whole or chunked without an end in sight.
+    server_->Post("/sized", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(std::string(std::stoul(req.get_param_value("n")), 'x'), "text/plain");
+    });
+    server_->Post("/endless", [](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/plain", [](std::size_t, httplib::DataSink& sink) {
+        const std::string chunk(4096, 'x');
+        return sink.write(chunk.data(), chunk.size());
+      });
+    });
     port_ = server_->bind_to_any_port("127.0.0.1");
     ASSERT_GT(port_, 0);
     thread_ = std::thread([this] { server_->listen_after_bind(); });
@@ -176,6 +186,24 @@ TEST_F(CurlHttpTest, AnUntrustedServerGivesAFailedReplyAndNoBody) {
     EXPECT_EQ(reply.body, "") << c.what;
   }
   EXPECT_EQ(hits(), 0) << "no request reached the server";
+}
+
+TEST_F(CurlHttpTest, AReplyLongerThanTheCapIsAFailedRequest) {
+  struct Case {
+    const char* what;
+    std::string path;
+    bool taken;
+  } cases[] = {
+      {"exactly the cap", "/sized?n=" + std::to_string(kMaxReplyBody), true},
+      {"one byte more", "/sized?n=" + std::to_string(kMaxReplyBody + 1), false},
+      {"10 MB", "/sized?n=10000000", false},
+      {"an endless chunked reply", "/endless", false},
+  };
+  for (const Case& c : cases) {
+    const HttpReply reply = exchange({served_->cert, 5, 20}, url(c.path));
+    EXPECT_EQ(reply.status, c.taken ? 0 : CURLE_WRITE_ERROR) << c.what;
+    EXPECT_EQ(reply.body.size(), c.taken ? kMaxReplyBody : 0u) << c.what;
+  }
 }
 
 TEST_F(CurlHttpTest, AServerThatNeverAnswersEndsAfterTheTimeOut) {
