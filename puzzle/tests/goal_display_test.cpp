@@ -100,8 +100,9 @@ TEST(GoalDisplay, ThePictureNameStandsUnderTheMiniature) {
       }
     EXPECT_EQ(names, level.picture.empty() ? 0 : 1) << "level " << n;
     // The texts leave the shared settings to the level timer, which draws after them.
-    const TextCommand& last = shown(h.rt()).texts.back();
-    EXPECT_EQ(last.font, "font0");
+    const Shown all = shown(h.rt());
+    ASSERT_FALSE(all.texts.empty());
+    EXPECT_EQ(all.texts.back().font, "font0");
   }
 }
 
