@@ -30,12 +30,11 @@ PackedPuzzle::PackedPuzzle(const Board& board, const GoalPattern& goal, Bound bo
   if (n_ > kMaxCells || n_ < 2) return;
 
   // Colour classes: one per colour that the goal names, in colour order.
-  int class_of_colour[kColourCount];
   classes_ = 0;
   for (int k = 0; k < kColourCount; ++k) {
     bool named = false;
     for (const auto& e : goal.entries) named = named || e == static_cast<Colour>(k);
-    class_of_colour[k] = named ? 2 + classes_++ : kFillerClass;
+    class_of_colour_[static_cast<std::size_t>(k)] = named ? 2 + classes_++ : kFillerClass;
   }
   targets_.assign(static_cast<std::size_t>(2 + classes_), {});
   class_size_.assign(static_cast<std::size_t>(2 + classes_), 0);
@@ -48,7 +47,7 @@ PackedPuzzle::PackedPuzzle(const Board& board, const GoalPattern& goal, Bound bo
     if (cell == Cell::Empty)
       ++empties;
     else
-      cls = class_of_colour[static_cast<int>(*colour_in(cell))];
+      cls = class_of_colour_[static_cast<std::size_t>(*colour_in(cell))];
     start_.set(i, cls);
     ++class_size_[static_cast<std::size_t>(cls)];
   }
@@ -57,7 +56,7 @@ PackedPuzzle::PackedPuzzle(const Board& board, const GoalPattern& goal, Bound bo
     if (!e) continue;
     const int cell = cell_at_[static_cast<std::size_t>(pos)];
     if (cell < 0) return;   // an entry outside the board can never hold
-    const int cls = class_of_colour[static_cast<int>(*e)];
+    const int cls = class_of_colour_[static_cast<std::size_t>(*e)];
     want_[static_cast<std::size_t>(cell)] = static_cast<std::uint8_t>(cls);
     targets_[static_cast<std::size_t>(cls)].push_back(cell);
   }
@@ -102,6 +101,16 @@ PackedPuzzle::PackedPuzzle(const Board& board, const GoalPattern& goal, Bound bo
       exit_[static_cast<std::size_t>(cls)][static_cast<std::size_t>(i)] = bound_ == Bound::Exits ? best : 0;
     }
   ok_ = true;
+}
+
+Packed PackedPuzzle::pack(const Board& board) const {
+  Packed out;
+  for (int i = 0; i < n_; ++i) {
+    const int pos = pos_of_[static_cast<std::size_t>(i)];
+    const std::optional<Colour> colour = colour_in(board.at(pos % cols_, pos / cols_));
+    out.set(i, colour ? class_of_colour_[static_cast<std::size_t>(*colour)] : kEmptyClass);
+  }
+  return out;
 }
 
 int PackedPuzzle::empty_of(const Packed& s) const {

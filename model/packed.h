@@ -55,6 +55,8 @@ class PackedPuzzle {
   int cells() const { return n_; }
   int classes() const { return classes_; }          // colour classes 2..classes_+1
   const Packed& start() const { return start_; }
+  // Another board of the same level (same cells, same colours) packed alike.
+  Packed pack(const Board& board) const;
 
   // The cell whose block makes slide m when the empty cell is at e, or -1.
   int slider(int e, Move m) const { return slider_[static_cast<std::size_t>(e)][static_cast<int>(index_of(m))]; }
@@ -80,6 +82,7 @@ class PackedPuzzle {
   int n_ = 0;
   int classes_ = 0;
   int cols_ = 0, rows_ = 0;
+  std::array<int, kColourCount> class_of_colour_{};
   std::vector<int> cell_at_;                        // rectangle position -> cell or -1
   std::vector<int> pos_of_;                         // cell -> rectangle position
   std::vector<std::array<int, 4>> slider_;

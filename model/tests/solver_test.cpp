@@ -120,22 +120,18 @@ TEST(Solver, BoundsNeverOverestimateAndChangeByAtMostOnePerSlide) {
       const std::map<std::string, int> dist = distances_to_goal(g.board, g.goal);
       std::map<std::string, Board> boards;
       for (const auto& [key, d] : dist) boards.emplace(key, Board::from_grid(LetterGrid{g.board.cols(), g.board.rows(), key}));
+      const PackedPuzzle assignment(g.board, g.goal, Bound::Assignment), exits(g.board, g.goal, Bound::Exits);
       for (const auto& [key, board] : boards) {
-        int bounds[2];
-        int k = 0;
-        for (Bound bound : {Bound::Assignment, Bound::Exits}) {
-          const PackedPuzzle p(board, g.goal, bound);
-          const int h = p.heuristic(p.start());
-          bounds[k++] = h;
-          ASSERT_LE(h, dist.at(key)) << params << " seed " << seed << " " << key;
-          for (Move m : kMoves)
-            if (std::optional<Board> next = board.apply(m)) {
-              const PackedPuzzle q(*next, g.goal, bound);
-              const int h_next = q.heuristic(q.start());
-              ASSERT_LE(std::abs(h - h_next), 1) << params << " seed " << seed << " " << key;
-            }
-        }
-        EXPECT_LE(bounds[0], bounds[1]);
+        const Packed s = assignment.pack(board);
+        const int weak = assignment.heuristic(s), strong = exits.heuristic(s);
+        EXPECT_LE(weak, strong) << params << " seed " << seed << " " << key;
+        ASSERT_LE(strong, dist.at(key)) << params << " seed " << seed << " " << key;
+        for (Move m : kMoves)
+          if (std::optional<Board> next = board.apply(m)) {
+            const Packed t = assignment.pack(*next);
+            ASSERT_LE(std::abs(weak - assignment.heuristic(t)), 1) << params << " seed " << seed << " " << key;
+            ASSERT_LE(std::abs(strong - exits.heuristic(t)), 1) << params << " seed " << seed << " " << key;
+          }
       }
     }
 }
