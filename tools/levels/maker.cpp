@@ -36,7 +36,8 @@ std::string describe_level(const LevelFile& file) {
     colours += std::to_string(counts[k]) + " " + std::string(colour_name(static_cast<Colour>(k)));
   }
   const int cells = static_cast<int>(level_blocks(file).size()) + 1;
-  return "Level " + std::to_string(file.number) + ": " + std::to_string(entries) + " goal entries (" + colours +
+  const std::string picture = file.picture.empty() ? "" : " (" + file.picture + ")";
+  return "Level " + std::to_string(file.number) + picture + ": " + std::to_string(entries) + " goal entries (" + colours +
          ") on " + shape_words(file.params, cells, file.board.cols, file.board.rows) + ".";
 }
 
