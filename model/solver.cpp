@@ -171,7 +171,8 @@ SearchResult search(const Board& board, const GoalPattern& goal, int g_weight, i
   const auto started = std::chrono::steady_clock::now();
   StateTable table;
   OpenList open;
-  CostCache costs(puzzle.arrangements());
+  // Room for about as many class sets as the search can meet, no more.
+  CostCache costs(std::min(puzzle.arrangements(), 4.0 * static_cast<double>(limits.max_expansions)));
   bool inserted = false;
   table.find_or_insert(puzzle.start(), inserted);
   const int h0 = h_weight ? puzzle.heuristic(puzzle.start()) : 0;
