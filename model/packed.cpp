@@ -98,7 +98,8 @@ PackedPuzzle::PackedPuzzle(const Board& board, const GoalPattern& goal, Bound bo
         const std::uint8_t w = want_[static_cast<std::size_t>(j)];
         if (w == kNoEntry || w == cls) best = std::min(best, distance(i, j));
       }
-      exit_[static_cast<std::size_t>(cls)][static_cast<std::size_t>(i)] = bound_ == Bound::Exits ? best : 0;
+      // With no such cell the goal can never hold; the bound then asks nothing more.
+      exit_[static_cast<std::size_t>(cls)][static_cast<std::size_t>(i)] = bound_ == Bound::Exits && best < n_ ? best : 0;
     }
   ok_ = true;
 }
