@@ -87,6 +87,9 @@ class DialogHost {
   virtual ~DialogHost() = default;
   virtual void ask(int id, DialogKind kind, const std::string& prompt,
                    const std::string& default_text) = 0;
+  // True while a dialog is on screen and waits for the player: the game
+  // holds meanwhile (backends/host/host.h).
+  virtual bool showing() const { return false; }
 };
 
 class Device {

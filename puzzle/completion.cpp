@@ -48,10 +48,10 @@ void LevelController::on_timer(Object& self, int timer) {
     write_progress(self.runtime(), s);
   }
   if (n < kLevelCount) {
-    self.runtime().goto_screen("win_room");
+    self.runtime().goto_screen(kWonScreen);
     s.paus = 0;
   } else {
-    self.runtime().goto_screen("win_final_room");
+    self.runtime().goto_screen(kClosingScreen);
   }
 }
 

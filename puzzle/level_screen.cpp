@@ -10,8 +10,8 @@ namespace zv {
 void LevelTimer::on_create(Object& self) {
   self.set_timer(0, 60);
   Runtime& rt = self.runtime();
-  rt.create("black_fade_in_o", 0, 0);
-  rt.create("star_o", -50, 50);
+  rt.create(kFadeInKind, 0, 0);
+  rt.create(kStarKind, -50, 50);
   self.x = 190;
   self.y = 50;
   self.depth = -1000;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/progress.h"
-#include "platform/headless/test_support.h"
+#include "backends/headless/test_support.h"
 #include "platform/ini.h"
 
 namespace zv {

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "platform/dir_store.h"
-#include "platform/headless/test_support.h"
+#include "driver/temp_dir.h"
 #include "platform/ini.h"
 
 namespace zv {
@@ -25,7 +25,7 @@ std::string progress(int n) {
 }
 
 TEST(AtomicWrite, KilledWritersNeverLeaveATornFile) {
-  testing::TempDir dir;
+  TempDir dir;
   DirStore store(dir.path());
   ASSERT_TRUE(store.write_atomic("save.ini", progress(0)));
   std::mt19937 random(1234);

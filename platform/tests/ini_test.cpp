@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/dir_store.h"
-#include "platform/headless/test_support.h"
+#include "driver/temp_dir.h"
 
 namespace zv {
 namespace {
 
 TEST(Ini, TextsAndNumbersReadBackExactly) {
-  testing::TempDir dir;
+  TempDir dir;
   DirStore store(dir.path());
   const std::vector<std::string> names = {
       "  Ann Lee  ", "\"quoted\"", "a=b;c#d[e]", "back\\slash\\", "Zoë Øster 山田 🙂",
@@ -71,7 +71,7 @@ TEST(Ini, EveryTruncationOfAFileParsesWithoutHarm) {
 }
 
 TEST(DirStore, ReplacesFilesWholeAndKeepsNamesInsideTheFolder) {
-  testing::TempDir dir;
+  TempDir dir;
   DirStore store(dir.path());
   EXPECT_FALSE(store.exists("save.ini"));
   EXPECT_TRUE(store.write_atomic("save.ini", "one"));

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "game/game.h"
-#include "platform/headless/test_support.h"
+#include "backends/headless/test_support.h"
 #include "platform/ini.h"
 #include "model/level_file.h"
 

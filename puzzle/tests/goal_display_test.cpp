@@ -9,7 +9,7 @@
 #include "game/game.h"
 #include "model/board.h"
 #include "model/level_file.h"
-#include "platform/headless/test_support.h"
+#include "backends/headless/test_support.h"
 #include "puzzle/goal_display.h"
 
 namespace zv {

@@ -14,8 +14,8 @@
 #include <curl/curl.h>
 #include <httplib.h>
 
-#include "platform/headless/sim.h"
-#include "platform/headless/test_support.h"
+#include "backends/headless/sim.h"
+#include "backends/headless/test_support.h"
 
 namespace zv {
 namespace {
@@ -230,8 +230,7 @@ TEST_F(CurlHttpTest, TheLeaderboardObjectsTalkToARealService) {
   sim.game().state().namelocal = "Tom & Jerry=1%+";
   sim.game().state().fintimer = 754;
   Runtime& rt = sim.runtime();
-  rt.add_screen({"t", {{"object119sendhighscore", 0, 0, ""}, {"object119drawhighscore1", 25, 180, ""}}});
-  rt.goto_screen("t");
+  testing::open_test_screen(rt, {{"object119sendhighscore", 0, 0, ""}, {"object119drawhighscore1", 25, 180, ""}});
   sim.step(3);  // the list request as the screen starts, the submit request 2 frames later
   http->finish_all(rt);
   sim.step(1);
