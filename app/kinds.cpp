@@ -57,6 +57,7 @@ std::vector<KindDef> game_kinds(Game& game) {
   add({kPausePanelKind, "pause_panel_s", -5000, true, [g] { return make_pause_panel(*g); }});
   add({kHintMarkKind, "hint_mark_s", -50, true, [g] { return make_hint_mark(*g); }});
   add({"level_info_o", "", -10, true, [g] { return make_level_info(*g); }});
+  add({"goal_count_o", "", -10, true, [g] { return std::make_unique<GoalCount>(*g); }});
 
   // Effects.
   add({kStarKind, "star_s", 0, true, [] { return make_star(kStarKind, 1); }});

@@ -1,21 +1,22 @@
 #include "puzzle/hint.h"
 
+#include "model/hint.h"
 #include "model/solver.h"
 
 namespace zv {
 
 std::optional<HintAnswer> hint_move(const Board& board, const GoalPattern& goal, const std::string& known_way,
                                     std::uint64_t budget) {
-  levels::SolveLimits limits;
-  // The strategy runs up to four searches; the budget is for all of them.
-  limits.max_expansions = budget / 4 > 0 ? budget / 4 : 1;
-  limits.max_states = 4 * budget + 1024;
-  limits.max_seconds = 0;
-  const levels::SolveResult r = levels::solve(board, goal, limits, known_way);
-  if (!r.solved || r.moves.empty()) return std::nullopt;
-  auto first = move_from_letter(r.moves.front());
+  const Hint h = next_slide(board, goal, budget);
+  if (h.slide) return HintAnswer{*h.slide, h.optimal, static_cast<int>(h.solution.size())};
+  // Nothing found within the budget: the known way, without its detours,
+  // still leads to the goal.
+  const std::string way = levels::shorten(board, goal, known_way);
+  std::optional<Board> end = board.apply_all(way);
+  if (way.empty() || !end || !goal_met(*end, goal)) return std::nullopt;
+  auto first = move_from_letter(way.front());
   if (!first) return std::nullopt;
-  return HintAnswer{*first, r.optimal, static_cast<int>(r.moves.size())};
+  return HintAnswer{*first, false, static_cast<int>(way.size())};
 }
 
 }  // namespace zv

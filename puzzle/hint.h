@@ -1,10 +1,11 @@
 #pragma once
-// The hint's search: the one place the level screens ask the solver. Given
-// the board as it stands and a way to the goal already known (the player's
-// slides undone, then the level's recorded solution), it answers the first
-// slide of the shortest way the solver proves within a fixed number of
-// expansions, or of the shortest it found, never longer than the known way.
-// The budget is a count, not a clock, so a hint is the same on every device.
+// The hint's search: the one place the level screens ask the solver
+// (model/hint.h). Given the board as it stands and a way to the goal already
+// known (the player's slides undone, then the level's recorded solution), it
+// answers the first slide of the shortest way the model proves within a
+// fixed number of expansions, or of the shortest it found, or, when it found
+// none, of the known way without its detours. The budget is a count, not a
+// clock, so a hint is the same on every device.
 
 #include <cstdint>
 #include <optional>

@@ -160,9 +160,12 @@ TEST(LevelHint, MarksTheBlockToSlideForTwoSecondsAndCostsTheThirdStar) {
   l.h.run("key H\nstep 1");
   auto marks = instances_of(l.h.state(), kHintMarkKind);
   ASSERT_EQ(marks.size(), 1u);
-  EXPECT_EQ(marks[0]["x"], 250);  // the red block: L begins the optimum
-  EXPECT_EQ(marks[0]["y"], 400);
-  EXPECT_EQ(marks[0]["angle"], 180);
+  // Level 1 has two shortest solutions from its start: L (the red block right
+  // of the empty cell, its arrow pointing left) and D (the purple one above).
+  const std::pair<int, int> left{250, 400}, down{150, 300};
+  const std::pair<int, int> at{marks[0]["x"].get<int>(), marks[0]["y"].get<int>()};
+  EXPECT_TRUE(at == left || at == down) << at.first << "," << at.second;
+  EXPECT_EQ(marks[0]["angle"], at == left ? 180 : 270);
   l.h.step(kHintFrames - 1);
   EXPECT_EQ(instances_of(l.h.state(), kHintMarkKind).size(), 1u);
   l.h.step(1);
