@@ -1,9 +1,8 @@
 // The web build on a phone-sized Chromium: a player's first level by touch
-// and by keyboard,
-// the splash and its progress bar, what the live region says, the dialogs by
-// keyboard, progress and name kept over a reload, the same game as the
-// headless driver, an offline start and one on a network that never
-// answers, and the size of the first download.
+// and by keyboard, the splash and its progress bar, what the live region
+// says, the dialogs by keyboard, progress and name kept over a reload, the
+// same game as the headless driver, an offline start and one on a network
+// that never answers, and the size of the first download.
 // Run by scripts/test.d/40-browser.sh after `scripts/web --build-only`.
 'use strict';
 const test = require('node:test');
