@@ -133,8 +133,26 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
     parser_.emplace();
     close_after_ = false;
     head_only_ = false;
-    if (buffer_.size() == 0) buffer_.shrink_to_fit();  // an idle connection holds no buffer
     expires_after(timeout());
+    if (buffer_.size() == 0) {
+      // An idle connection holds no buffer and no read under way, only a
+      // wait for its socket: the read, and its buffer, start with the bytes.
+      buffer_.shrink_to_fit();
+      auto next = [self = this->shared_from_this()](error_code ec) {
+        if (ec) return self->close_now();  // closed by the sweep or the stop
+        self->read_head_now();
+      };
+      if constexpr (kTls) {
+        stream_.async_wait_readable(std::move(next));
+      } else {
+        lowest().async_wait(tcp::socket::wait_read, std::move(next));
+      }
+      return;
+    }
+    read_head_now();
+  }
+
+  void read_head_now() {
     http::async_read_header(stream_, buffer_, *parser_,
                             [self = this->shared_from_this()](error_code ec, std::size_t) { self->on_head(ec); });
   }

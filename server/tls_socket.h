@@ -55,6 +55,22 @@ class TlsSocket {
         std::forward<Token>(token));
   }
 
+  // Completes with (error) once a read would find bytes, on the socket or
+  // held by OpenSSL: an idle connection waits with no read under way. The
+  // read after it does not wait for the socket again.
+  template <class Handler>
+  void async_wait_readable(Handler&& handler) {
+    if (ssl_ && SSL_has_pending(ssl_)) {
+      boost::asio::post(socket_.get_executor(), [h = std::forward<Handler>(handler)]() mutable { h(error_code{}); });
+      return;
+    }
+    socket_.async_wait(boost::asio::ip::tcp::socket::wait_read,
+                       [this, h = std::forward<Handler>(handler)](error_code ec) mutable {
+                         readable_ = !ec;
+                         h(ec);
+                       });
+  }
+
   template <class Buffers, class Token>
   auto async_read_some(const Buffers& buffers, Token&& token) {
     boost::asio::mutable_buffer b = first(buffers);
@@ -102,7 +118,8 @@ class TlsSocket {
           // requests would otherwise recurse one reply deeper each).
           if (!started) {
             started = true;
-            if (is_read && ssl_ && !nothing_to_do && !SSL_has_pending(ssl_)) {
+            bool known_readable = is_read && std::exchange(readable_, false);
+            if (is_read && ssl_ && !nothing_to_do && !known_readable && !SSL_has_pending(ssl_)) {
               return socket_.async_wait(boost::asio::ip::tcp::socket::wait_read, std::move(self));
             }
             return boost::asio::post(socket_.get_executor(), std::move(self));
@@ -132,6 +149,7 @@ class TlsSocket {
 
   boost::asio::ip::tcp::socket socket_;
   SSL* ssl_;
+  bool readable_ = false;  // the socket was found readable and not read since
 };
 
 }  // namespace zv::server
