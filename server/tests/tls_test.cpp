@@ -8,7 +8,9 @@
 #include <openssl/pem.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
 
 #include <chrono>
 #include <filesystem>
@@ -16,6 +18,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "server/tests/backends.h"
 #include "server/tests/service_harness.h"
@@ -172,6 +175,34 @@ class TlsClient {
 
   bool connected() const { return connected_; }
 
+  // Sends all the requests at once, in one TLS record or in one record
+  // each; how many 200 replies come back within 3 s.
+  int pipelined_ok_replies(const std::vector<std::string>& requests, bool one_record) {
+    timeval limit{3, 0};
+    setsockopt(raw_.fd(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    std::vector<std::string> records = requests;
+    if (one_record) {
+      records.assign(1, "");
+      for (const std::string& r : requests) records[0] += r;
+    }
+    for (const std::string& r : records) {
+      if (SSL_write(ssl_, r.data(), static_cast<int>(r.size())) <= 0) return -1;
+    }
+    std::string replies;
+    int ok = 0;
+    char buf[4096];
+    while (ok < static_cast<int>(requests.size())) {
+      int n = SSL_read(ssl_, buf, sizeof buf);
+      if (n <= 0) break;
+      replies.append(buf, static_cast<std::size_t>(n));
+      ok = 0;
+      for (auto at = replies.find("HTTP/1.1 200"); at != std::string::npos; at = replies.find("HTTP/1.1 200", at + 1)) {
+        ++ok;
+      }
+    }
+    return ok;
+  }
+
   std::string peer_name() const {
     X509* x = SSL_get1_peer_certificate(ssl_);
     if (!x) return "";
@@ -181,9 +212,14 @@ class TlsClient {
     return buf;
   }
 
+  static std::string list_request(const std::string& extra_headers = "") {
+    return "POST /quelmira/ShowHiscore.php HTTP/1.1\r\nHost: x\r\n" + extra_headers +
+           "Content-Length: 14\r\n\r\nid=a&hash=4817";
+  }
+
   // One request, kept alive; the status of its reply.
   int list_status() {
-    std::string req = "POST /quelmira/ShowHiscore.php HTTP/1.1\r\nHost: x\r\nContent-Length: 14\r\n\r\nid=a&hash=4817";
+    std::string req = list_request();
     if (SSL_write(ssl_, req.data(), static_cast<int>(req.size())) <= 0) return -1;
     char buf[2048];
     int n = SSL_read(ssl_, buf, sizeof buf);
@@ -244,6 +280,32 @@ TEST_P(TlsTest, ReloadServesTheNewCertificateAndKeepsOpenConnections) {
   EXPECT_EQ(after.peer_name(), "two");
   EXPECT_EQ(after.list_status(), 200);
   EXPECT_EQ(before.list_status(), 200) << "the open connection was dropped";
+}
+
+// Requests sent together are each answered, wherever the record bounds
+// fall: requests of exactly 512 bytes (the first read of a request head)
+// leave the next ones held by OpenSSL, not on the socket.
+TEST_P(TlsTest, PipelinedRequestsAreEachAnswered) {
+  start();
+  std::string plain = TlsClient::list_request();
+  std::string pad = "X-Pad: \r\n";
+  std::string exact = TlsClient::list_request("X-Pad: " + std::string(512 - plain.size() - pad.size(), 'a') + "\r\n");
+  ASSERT_EQ(exact.size(), 512u);
+  struct Case {
+    const char* what;
+    std::string request;
+    bool one_record;
+  } cases[] = {
+      {"three requests in one record", plain, true},
+      {"three requests of 512 bytes in one record", exact, true},
+      {"three records written at once", plain, false},
+  };
+  for (const Case& c : cases) {
+    TlsClient client(svc_port(), TLS1_2_VERSION, TLS1_3_VERSION);
+    ASSERT_TRUE(client.connected()) << c.what;
+    EXPECT_EQ(client.pipelined_ok_replies({c.request, c.request, c.request}, c.one_record), 3) << c.what;
+    EXPECT_EQ(client.list_status(), 200) << c.what << ", then one more";
+  }
 }
 
 // Connections that never start their handshake, and others that finish it
