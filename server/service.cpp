@@ -9,6 +9,8 @@
 #include <optional>
 #include <thread>
 
+#include "protocol/daily_format.h"
+#include "server/daily_endpoints.h"
 #include "server/list_reply.h"
 #include "server/rate_limiter.h"
 #include "protocol/reply_format.h"
@@ -77,6 +79,7 @@ std::string reason_text(int status) {
     case 405: return "method not allowed";
     case 411: return "length required";
     case 413: return "body too large";
+    case 422: return "unprocessable";
     case 429: return "too many requests";
     case 503: return "service unavailable";
     default: return "error";
@@ -105,6 +108,11 @@ struct Service::Impl {
   CheckRules rules;
   RateLimiter submit_limit;
   RateLimiter list_limit;
+  // The puzzle of the day: its own tables and endpoints, the same limits.
+  std::unique_ptr<DailyStore> daily_store;
+  DailyEndpoints daily;
+  RateLimiter daily_submit_limit;
+  RateLimiter daily_list_limit;
   std::unique_ptr<httplib::Server> server;
   std::function<void()> widen_backlog;
   ListenAddress address;
@@ -119,7 +127,11 @@ struct Service::Impl {
         log(std::move(l)),
         rules{s.client_value, s.name_length},
         submit_limit(s.submit_limit),
-        list_limit(s.list_limit) {
+        list_limit(s.list_limit),
+        daily_store(open_daily_store(s.db)),
+        daily(rules, *daily_store),
+        daily_submit_limit(s.submit_limit),
+        daily_list_limit(s.list_limit) {
     parse_listen(settings.listen, address);
   }
 
@@ -163,6 +175,19 @@ struct Service::Impl {
     } catch (const StoreError& e) {
       log("store error: " + one_line(e.what()));
       answer(res, 503, reason_text(503));
+    }
+  }
+
+  void on_daily(RateLimiter& limit, DailyReply (DailyEndpoints::*endpoint)(std::string_view),
+                const httplib::Request& req, httplib::Response& res) {
+    if (!limit.allow(client_address(req))) return answer(res, 429, reason_text(429));
+    DailyReply reply = (daily.*endpoint)(req.body);
+    if (!reply.log.empty()) log("store error: " + one_line(reply.log.c_str()));
+    if (reply.status == 200) {
+      res.status = 200;
+      res.set_content(reply.body, kText);
+    } else {
+      answer(res, reply.status, reply.body);
     }
   }
 
@@ -232,6 +257,14 @@ struct Service::Impl {
     svr.Post(submit, [this](const httplib::Request& q, httplib::Response& r) { on_submit(q, r); });
     svr.Post(list, [this](const httplib::Request& q, httplib::Response& r) { on_list(q, r); });
     svr.Get(health, [this](const httplib::Request&, httplib::Response& r) { on_health(r); });
+    const std::string daily_submit = exact(daily_format::kSubmitPath);
+    const std::string daily_list = exact(daily_format::kListPath);
+    svr.Post(daily_submit, [this](const httplib::Request& q, httplib::Response& r) {
+      on_daily(daily_submit_limit, &DailyEndpoints::submit, q, r);
+    });
+    svr.Post(daily_list, [this](const httplib::Request& q, httplib::Response& r) {
+      on_daily(daily_list_limit, &DailyEndpoints::list, q, r);
+    });
 
     auto post_only = [](const httplib::Request&, httplib::Response& res) {
       res.set_header("Allow", "POST");
@@ -241,7 +274,7 @@ struct Service::Impl {
       res.set_header("Allow", "GET");
       answer(res, 405, reason_text(405));
     };
-    for (const std::string& p : {submit, list}) {
+    for (const std::string& p : {submit, list, daily_submit, daily_list}) {
       svr.Get(p, post_only).Put(p, post_only).Patch(p, post_only).Delete(p, post_only).Options(p, post_only);
     }
     svr.Post(health, get_only).Put(health, get_only).Patch(health, get_only).Delete(health, get_only);
