@@ -9,6 +9,7 @@ Sim::Sim(SimOptions options)
       files_(options_.data_dir),
       assets_(options_.asset_dir),
       device_(options_.udid, options_.seed) {
+  if (options_.utc_seconds) device_.set_utc_seconds(*options_.utc_seconds);
   auto catalogue = load_catalogue(assets_, &error_);
   if (!catalogue) return;
   audio_ = std::make_unique<HeadlessAudio>(catalogue->sounds);

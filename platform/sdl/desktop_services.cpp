@@ -21,6 +21,10 @@ std::uint64_t DesktopDevice::changing_seed() {
          static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
 }
 
+std::int64_t DesktopDevice::utc_seconds() const {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
 void FailingHttp::poll(Runtime& runtime) {
   for (int id : std::exchange(waiting_, {})) runtime.post_http_reply({id, 1, 0, ""});
 }
