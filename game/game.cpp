@@ -33,6 +33,7 @@ bool Game::load(std::string* error) {
   register_effect_kinds(runtime_, *this);
   register_screen_kinds(runtime_, *this);
   register_leaderboard_kinds(runtime_, *this);
+  register_daily_kinds(runtime_, *this);
 
   // Screen order: goto_room, then level N at index N, then every other screen.
   std::vector<ScreenLayout> order;

@@ -31,7 +31,7 @@ class GoalMarks : public GoalDisplay {
  public:
   using GoalDisplay::GoalDisplay;
 
- private:
+ protected:
   void lay_out(const Level& level) override;
 };
 
@@ -43,7 +43,7 @@ class GoalMiniature : public GoalDisplay {
   static constexpr double kCentreX = 325;
   static constexpr double kTop = 880;
 
- private:
+ protected:
   void lay_out(const Level& level) override;
 };
 

@@ -1,0 +1,60 @@
+#pragma once
+// The screen of the puzzle of the day (daily_room): daily_board_o lays out
+// the date's board, records the run (every slide with the frame it started
+// in), tests the goal 20 frames after each release as a level does, and on
+// completion keeps the result (daily.ini, queued for the service) and opens
+// the day's ranking. The goal marks and miniature are the levels' own.
+
+#include <string>
+#include <vector>
+
+#include "daily/daily_play.h"
+#include "model/run_check.h"
+#include "puzzle/goal_display.h"
+
+namespace zv {
+
+inline constexpr const char* kDailyScreen = "daily_room";
+inline constexpr const char* kDailyRankScreen = "daily_rank_room";
+
+class DailyBoard : public Behaviour {
+ public:
+  explicit DailyBoard(DailyPlay& play) : play_(play) {}
+
+  void on_create(Object& self) override;
+  void on_step(Object& self) override;
+  void on_released_anywhere(Object& self) override;
+  void on_timer(Object& self, int timer) override;
+  void on_draw(Object& self, Canvas& canvas) override;
+  void describe(FieldSink& out) const override;
+
+  static constexpr int kCompletion = 0;
+  static constexpr int kGoalCheck = 1;
+
+ private:
+  std::int64_t frame(const Object& self) const { return self.runtime().frame() - start_; }
+  void finish(Object& self);
+
+  DailyPlay& play_;
+  const DailyLevel* level_ = nullptr;
+  std::int64_t start_ = 0;              // the runtime's frame when the screen began
+  double marker_x_ = 0, marker_y_ = 0;  // where the marker stood last frame
+  std::vector<daily::Slide> slides_;
+  bool done_ = false;
+  daily::RunResult result_;
+};
+
+// The level screens' goal marks and miniature, for the puzzle being played.
+template <class Display>
+class DailyGoalDisplay : public Display {
+ public:
+  DailyGoalDisplay(Game& game, DailyPlay& play) : Display(game), play_(play) {}
+  void on_create(Object&) override {
+    if (const DailyLevel* l = play_.playing()) this->lay_out(l->level);
+  }
+
+ private:
+  DailyPlay& play_;
+};
+
+}  // namespace zv

@@ -1,0 +1,212 @@
+// The puzzle of the day in the game: the board of the device's UTC date,
+// played through the pointer like a level; its run proves on the service's
+// replay; the result is kept and queued in daily.ini, sent once the service
+// answers, and the day's ranking (today's or yesterday's final one) shows
+// with the player's own rank. The menu only gains the Daily control.
+#include <gtest/gtest.h>
+
+#include "daily/daily_record.h"
+#include "daily/ranking_reply.h"
+#include "daily/tests/daily_fixture.h"
+#include "model/run_check.h"
+#include "protocol/daily_format.h"
+
+namespace zv {
+namespace {
+
+using testing::DailyGame;
+using testing::instances_of;
+
+constexpr const char* kDay = "2026-12-22";
+
+TEST(DailyReply, ReadsTheRowsAndTheOwnRank) {
+  const DailyRanking r = read_daily_reply("1___Ann___8___500,,,2___Bo b___9___61,,,you___2___9___61,,,\n");
+  ASSERT_EQ(r.rows.size(), 2u);
+  EXPECT_EQ(r.rows[0], (DailyRow{1, "Ann", 8, 500}));
+  EXPECT_EQ(r.rows[1], (DailyRow{2, "Bo b", 9, 61}));
+  EXPECT_EQ(r.own, (DailyRow{2, "", 9, 61}));
+  for (const char* none : {"", "IOException", "1___Ann___8___500", "x___Ann___8___500,,,", "1___Ann___8,,,"})
+    EXPECT_EQ(read_daily_reply(none), DailyRanking{}) << none;
+  std::string twelve;
+  for (int i = 1; i <= 12; ++i) twelve += std::to_string(i) + "___N___5___70,,,";
+  EXPECT_EQ(read_daily_reply(twelve).rows.size(), 10u);
+}
+
+// Field `key` of a form body, undecoded.
+std::string field(const std::string& body, const std::string& key) {
+  const std::size_t at = ("&" + body).find("&" + key + "=");
+  if (at == std::string::npos) return "";
+  const std::size_t from = at + key.size() + 1;
+  return body.substr(from, body.find('&', from) - from);
+}
+
+TEST(DailyScreens, TheDatesPuzzlePlaysLikeALevelAndItsRunProves) {
+  DailyGame g(kDay);
+  g.open_daily();
+  ASSERT_EQ(g.rt().screen(), "daily_room");
+  const daily::Puzzle p = daily::make_puzzle(*daily::parse_date(kDay));
+  auto board = g.object("daily_board_o");
+  EXPECT_EQ(board["date"], kDay);
+  EXPECT_EQ(board["par"], p.par);
+  g.play_par(kDay);
+  g.step(20);
+  board = g.object("daily_board_o");
+  ASSERT_EQ(board["done"], 1);
+  EXPECT_EQ(board["proven"], 1);
+  EXPECT_EQ(board["moves"], p.par);
+  EXPECT_EQ(g.state()["paus"], 1);
+  const std::string run = board["run"];
+  const auto slides = daily::parse_run(run);
+  ASSERT_TRUE(slides);
+  EXPECT_EQ(board["frames"], daily::earliest_finish(slides->back().frame));
+  g.step(15);
+  ASSERT_EQ(g.rt().screen(), "daily_rank_room");
+  const auto state = g.state();
+  EXPECT_EQ(state["paus"], 0);
+  EXPECT_EQ(state["fintimer"], 0);   // the total time and progress stay as they were
+  EXPECT_EQ(state["save"], 1);
+  // The result is kept and sent, as the service replays it.
+  const std::optional<DailyRecord> kept = read_daily_record(g.rt(), kDay);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(*kept, (DailyRecord{kDay, p.par, board["frames"], run, true}));
+  ASSERT_EQ(g.sent.size(), 1u);
+  EXPECT_EQ(g.sent[0].request.url, "https://localhost:8443" + std::string(daily_format::kSubmitPath));
+  const std::string body = g.sent[0].request.body;
+  EXPECT_EQ(field(body, "id"), "phone-1");
+  EXPECT_EQ(field(body, "date"), kDay);
+  EXPECT_EQ(field(body, "run"), run);
+  EXPECT_EQ(field(body, "name"), "gggg");
+  EXPECT_EQ(field(body, "hash"), "4817");
+  EXPECT_TRUE(daily::check_run(p.board, p.goal, *slides, std::stoll(field(body, "frames"))).proven);
+}
+
+TEST(DailyScreens, TheRankingComesAfterThePlayIsInAndShowsTheOwnRank) {
+  DailyGame g(kDay);
+  g.open_daily();
+  g.play_par(kDay);
+  g.step(40);
+  ASSERT_EQ(g.sent.size(), 1u);
+  EXPECT_EQ(g.object("daily_ranking_o")["loading"], 1);
+  g.reply(g.sent[0].id, 0, 200, "1___Bob___4___70,,,2___gggg___4___80,,,you___2___4___80,,,");
+  g.step();
+  ASSERT_EQ(g.sent.size(), 2u);
+  EXPECT_EQ(g.sent[1].request.url, "https://localhost:8443" + std::string(daily_format::kListPath));
+  EXPECT_EQ(g.sent[1].request.body, "id=phone-1&hash=4817&date=2026-12-22");
+  EXPECT_FALSE(read_daily_record(g.rt(), kDay)->queued);
+  g.reply(g.sent[1].id, 0, 200, "1___Bob___4___70,,,2___gggg___4___80,,,you___2___4___80,,,");
+  g.step();
+  const auto list = g.object("daily_ranking_o");
+  EXPECT_EQ(list["loading"], 0);
+  EXPECT_EQ(list["rows"], 2);
+  EXPECT_EQ(list["name_0"], "Bob");
+  EXPECT_EQ(list["rank"], 2);
+  std::vector<std::string> texts;
+  const auto drawn = g.state();
+  for (const auto& t : drawn["texts"]) texts.push_back(t["text"]);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "1. Bob"), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "You: " + std::to_string(list["own_moves"].get<int>()) + " moves, 00:01, rank 2"), texts.end());
+}
+
+TEST(DailyScreens, AnOfflinePlayIsSentWhenTheServiceAnswersAgainAndThenNoMore) {
+  DailyGame g(kDay);
+  g.open_daily();
+  g.play_par(kDay);
+  g.step(40);
+  ASSERT_EQ(g.sent.size(), 1u);
+  g.reply(g.sent[0].id, 1, 0, "");     // offline
+  g.step();
+  ASSERT_EQ(g.sent.size(), 2u);        // the ranking is asked for all the same
+  g.reply(g.sent[1].id, 1, 0, "");
+  g.step();
+  EXPECT_EQ(g.object("daily_ranking_o")["loading"], 0);
+  EXPECT_TRUE(read_daily_record(g.rt(), kDay)->queued);
+
+  // The next day's start: the menu's Daily control sends it.
+  g.start("2026-12-23");
+  g.step(70);
+  ASSERT_EQ(g.rt().screen(), "menu_room");
+  ASSERT_EQ(g.sent.size(), 1u);
+  EXPECT_EQ(field(g.sent[0].request.body, "date"), kDay);
+  g.reply(g.sent[0].id, 0, 503, "service unavailable");   // the service's own failure: kept
+  g.step();
+  EXPECT_TRUE(read_daily_record(g.rt(), kDay)->queued);
+  g.rt().goto_screen("menu_room");
+  g.step();
+  ASSERT_EQ(g.sent.size(), 2u);
+  g.reply(g.sent[1].id, 0, 200, "1___gggg___4___80,,,");
+  g.step();
+  EXPECT_FALSE(read_daily_record(g.rt(), kDay)->queued);
+  g.rt().goto_screen("menu_room");
+  g.step(3);
+  EXPECT_EQ(g.sent.size(), 2u);   // answered: never sent again
+}
+
+TEST(DailyScreens, AWorsePlayKeepsTheBetterResult) {
+  DailyGame g(kDay);
+  struct Case {
+    int moves;
+    std::int64_t frames;
+    bool kept;
+  };
+  const Case cases[] = {{9, 500, true}, {9, 600, false}, {10, 100, false}, {9, 400, true}, {8, 900, true}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(keep_daily_play(g.rt(), {kDay, c.moves, c.frames, "1L", true}), c.kept) << c.moves << " " << c.frames;
+  }
+  EXPECT_EQ(read_daily_record(g.rt(), kDay)->moves, 8);
+  keep_daily_play(g.rt(), {"2026-12-20", 3, 50, "1L", true});
+  const auto queued = queued_daily_plays(g.rt());
+  ASSERT_EQ(queued.size(), 2u);
+  EXPECT_EQ(queued[0].date, "2026-12-20");   // oldest first
+}
+
+TEST(DailyScreens, YesterdaysPuzzleAndFinalRankingAreOneTapAway) {
+  DailyGame g(kDay);
+  g.open_daily();
+  g.run("down 500 1140\nup\nstep 2");   // the board screen's Leaderboard control
+  ASSERT_EQ(g.rt().screen(), "daily_rank_room");
+  EXPECT_EQ(g.object("daily_ranking_o")["date"], kDay);
+  EXPECT_EQ(g.object("daily_day_o")["sprite"], "yesterday_s");
+  g.run("down 520 1140\nup\nstep 2");
+  ASSERT_EQ(g.rt().screen(), "daily_rank_room");
+  EXPECT_EQ(g.object("daily_ranking_o")["date"], "2026-12-21");
+  EXPECT_EQ(g.object("daily_day_o")["sprite"], "today_s");
+  EXPECT_EQ(field(g.sent.back().request.body, "date"), "2026-12-21");
+  g.run("down 520 1140\nup\nstep 2");
+  EXPECT_EQ(g.object("daily_ranking_o")["date"], kDay);
+}
+
+TEST(DailyScreens, TheMenuGainsOnlyTheDailyControl) {
+  DailyGame g(kDay);
+  g.step(70);
+  ASSERT_EQ(g.rt().screen(), "menu_room");
+  std::vector<std::string> kinds;
+  const auto menu = g.state();
+  for (const auto& o : menu["instances"]) kinds.push_back(o["kind"]);
+  EXPECT_EQ(kinds.back(), "daily_button_o");
+  EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "daily_button_o"), 1);
+  EXPECT_TRUE(g.sent.empty());   // nothing queued: nothing sent
+}
+
+TEST(DailyScreens, LeavingWhileTheBoardCompletesLeavesNothingFrozen) {
+  DailyGame g(kDay);
+  g.open_daily();
+  g.play_par(kDay);
+  g.step(20);
+  ASSERT_EQ(g.object("daily_board_o")["done"], 1);
+  g.run("down 110 1140\nup\nstep 2");
+  EXPECT_EQ(g.rt().screen(), "menu_room");
+  EXPECT_EQ(g.state()["paus"], 0);
+}
+
+TEST(DailyScreens, EveryDateHasItsOwnBoard) {
+  DailyGame a("2026-12-22"), b("2026-12-27");
+  a.open_daily();
+  b.open_daily();
+  EXPECT_EQ(a.object("daily_board_o")["date"], "2026-12-22");
+  EXPECT_EQ(b.object("daily_board_o")["date"], "2026-12-27");
+  EXPECT_LT(instances_of(a.state(), "ylo_o").size() + instances_of(a.state(), "blo_o").size(),
+            instances_of(b.state(), "ylo_o").size() + instances_of(b.state(), "blo_o").size());
+}
+
+}  // namespace
+}  // namespace zv
