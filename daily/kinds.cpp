@@ -2,6 +2,8 @@
 // objects, the ranking screen's objects and their controls.
 #include <memory>
 
+#include "daily/kinds.h"
+
 #include "daily/board_screen.h"
 #include "daily/ranking_screen.h"
 #include "game/game.h"
@@ -50,21 +52,21 @@ class DailyGo : public Behaviour {
 
 }  // namespace
 
-void register_daily_kinds(Runtime& rt, Game& game) {
+std::vector<KindDef> daily_kinds(Game& game) {
   auto play = std::make_shared<DailyPlay>(game);
-  rt.add_kind({"daily_button_o", "daily_s", 0, true, [play] { return std::make_unique<DailyButton>(*play); }});
-  rt.add_kind({"daily_board_o", "", -1000, true, [play] { return std::make_unique<DailyBoard>(*play); }});
-  rt.add_kind({"daily_marks_o", "", -10, true,
-               [&game, play] { return std::make_unique<DailyGoalDisplay<GoalMarks>>(game, *play); }});
-  rt.add_kind({"daily_mini_o", "", -10, true,
-               [&game, play] { return std::make_unique<DailyGoalDisplay<GoalMiniature>>(game, *play); }});
-  rt.add_kind({"daily_back_o", "back_s", 0, true,
-               [play] { return std::make_unique<DailyGo>(*play, "menu_room", false); }});
-  rt.add_kind({"daily_rank_button_o", "highscore_button_s", 0, true,
-               [play] { return std::make_unique<DailyGo>(*play, kDailyRankScreen, false); }});
-  rt.add_kind({"daily_day_o", "yesterday_s", 0, true,
-               [play] { return std::make_unique<DailyGo>(*play, kDailyRankScreen, true); }});
-  rt.add_kind({"daily_ranking_o", "", 0, true, [play] { return std::make_unique<DailyRankingList>(*play); }});
+  Game* g = &game;
+  return {
+      {"daily_button_o", "daily_s", 0, true, [play] { return std::make_unique<DailyButton>(*play); }},
+      {"daily_board_o", "", -1000, true, [play] { return std::make_unique<DailyBoard>(*play); }},
+      {"daily_marks_o", "", -10, true, [g, play] { return std::make_unique<DailyGoalDisplay<GoalMarks>>(*g, *play); }},
+      {"daily_mini_o", "", -10, true,
+       [g, play] { return std::make_unique<DailyGoalDisplay<GoalMiniature>>(*g, *play); }},
+      {"daily_back_o", "back_s", 0, true, [play] { return std::make_unique<DailyGo>(*play, "menu_room", false); }},
+      {"daily_rank_button_o", "highscore_button_s", 0, true,
+       [play] { return std::make_unique<DailyGo>(*play, kDailyRankScreen, false); }},
+      {"daily_day_o", "yesterday_s", 0, true, [play] { return std::make_unique<DailyGo>(*play, kDailyRankScreen, true); }},
+      {"daily_ranking_o", "", 0, true, [play] { return std::make_unique<DailyRankingList>(*play); }},
+  };
 }
 
 }  // namespace zv

@@ -1,5 +1,6 @@
 #include "game/game.h"
 
+#include "daily/kinds.h"
 #include "game/layouts.h"
 #include "puzzle/levels.h"
 
@@ -33,7 +34,7 @@ bool Game::load(std::string* error) {
   register_effect_kinds(runtime_, *this);
   register_screen_kinds(runtime_, *this);
   register_leaderboard_kinds(runtime_, *this);
-  register_daily_kinds(runtime_, *this);
+  for (KindDef& kind : daily_kinds(*this)) runtime_.add_kind(std::move(kind));
 
   // Screen order: goto_room, then level N at index N, then every other screen.
   std::vector<ScreenLayout> order;

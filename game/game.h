@@ -47,6 +47,5 @@ void register_puzzle_kinds(Runtime& runtime, Game& game);
 void register_effect_kinds(Runtime& runtime, Game& game);
 void register_screen_kinds(Runtime& runtime, Game& game);
 void register_leaderboard_kinds(Runtime& runtime, Game& game);
-void register_daily_kinds(Runtime& runtime, Game& game);
 
 }  // namespace zv
