@@ -15,14 +15,18 @@ export ZV_LEADERBOARD_BIN=build/default/server/zorvanta-leaderboard
 
 tmp=$(mktemp -d /tmp/zv-daily-leaderboard.XXXXXX)
 export XDG_DATA_HOME="$tmp/xdg"
-port=$(( 20000 + $(od -An -N2 -tu2 /dev/urandom | tr -d ' ') % 20000 ))
-export ZV_LEADERBOARD_LISTEN="127.0.0.1:$port"
 cleanup() {
   scripts/leaderboard --stop >/dev/null 2>&1 || true
   rm -rf "$tmp"
 }
 trap cleanup EXIT INT TERM
-scripts/leaderboard --background --submit-limit 0 --list-limit 0 >/dev/null
+# A random port; another one when something else holds it.
+for try in 1 2 3; do
+  port=$(( 20000 + $(od -An -N2 -tu2 /dev/urandom | tr -d ' ') % 20000 ))
+  export ZV_LEADERBOARD_LISTEN="127.0.0.1:$port"
+  if scripts/leaderboard --background --submit-limit 0 --list-limit 0 >/dev/null 2>"$tmp/start.log"; then break; fi
+  [ "$try" -lt 3 ] || { cat "$tmp/start.log" >&2; exit 1; }
+done
 ca="$XDG_DATA_HOME/zorvanta-leaderboard/ca.pem"
 url="https://localhost:$port"
 today=$(date -u +%F)
