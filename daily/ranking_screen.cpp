@@ -55,6 +55,7 @@ void DailyRankingList::on_create(Object& self) {
 void DailyRankingList::on_http_reply(Object& self, const HttpReply& reply) {
   Runtime& rt = self.runtime();
   if (sender_.answer(rt, reply)) {
+    own_ = read_daily_record(rt, daily::format_date(date_));
     // The ranking is asked for once the plays are in.
     if (!sender_.waiting() && post_ == 0) post_ = play_.request_ranking(rt, date_);
     return;
@@ -78,17 +79,25 @@ void DailyRankingList::on_draw(Object& self, Canvas& canvas) {
       const DailyRow& row = ranking_.rows[i];
       const double y = 160 + 50 * static_cast<double>(i);
       canvas.draw_text(40, y, std::to_string(row.rank) + ". " + row.name);
-      canvas.draw_text(360, y, moves_text(row.moves));
+      canvas.draw_text(330, y, moves_text(row.moves));
       canvas.draw_text(520, y, time_of(row.frames));
     }
     canvas.set_halign(HAlign::Center);
   }
-  std::string you = own_ ? "You: " + moves_text(own_->moves) + ", " + time_of(own_->frames) : "You: not solved";
-  if (ranking_.own) you += ", rank " + std::to_string(ranking_.own->rank);
-  canvas.draw_text(325, 680, you);
+  canvas.draw_text(325, 680, own_text());
   const LevelFile& file = level_->level.file;
   draw_miniature(canvas, file.board, file.board, 180, 760);
   draw_miniature(canvas, file.goal, file.board, 470, 760);
+}
+
+// The service's word on the player's result when it has one, else the
+// player's own from daily.ini.
+std::string DailyRankingList::own_text() const {
+  if (ranking_.own)
+    return "You: " + moves_text(ranking_.own->moves) + ", " + time_of(ranking_.own->frames) + ", rank " +
+           std::to_string(ranking_.own->rank);
+  if (!own_) return "You: not solved";
+  return "You: " + moves_text(own_->moves) + ", " + time_of(own_->frames) + (own_->queued ? ", not yet sent" : "");
 }
 
 void DailyRankingList::describe(FieldSink& out) const {

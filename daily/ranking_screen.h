@@ -38,6 +38,8 @@ class DailyRankingList : public Behaviour {
   void describe(FieldSink& out) const override;
 
  private:
+  std::string own_text() const;
+
   DailyPlay& play_;
   daily::Date date_;
   const DailyLevel* level_ = nullptr;

@@ -68,7 +68,7 @@ struct DailyGame {
   // From start-up to the menu, then a tap on the Daily control.
   void open_daily() {
     step(70);
-    run("down 540 1140\nup\nstep 2");
+    run("down 540 90\nup\nstep 2");
   }
 
   // The par solution, each slide held for one frame and let go, `gap` frames apart.

@@ -119,6 +119,10 @@ TEST(DailyScreens, AnOfflinePlayIsSentWhenTheServiceAnswersAgainAndThenNoMore) {
   g.reply(g.sent[1].id, 1, 0, "");
   g.step();
   EXPECT_EQ(g.object("daily_ranking_o")["loading"], 0);
+  const auto offline = g.state();
+  bool shown = false;
+  for (const auto& t : offline["texts"]) shown |= t["text"].get<std::string>().ends_with(", not yet sent");
+  EXPECT_TRUE(shown);
   EXPECT_TRUE(read_daily_record(g.rt(), kDay)->queued);
 
   // The next day's start: the menu's Daily control sends it.

@@ -77,7 +77,7 @@ check "a proven run is stored" [ "$(submit bob-phone Bob "$(run today 40)")" = 2
 # Dee plays today's puzzle in the game; the ranking screen shows her first.
 mkdir -p "$tmp/dee"
 printf '[SAVE]\n1=3\n2=100\n3=Dee\n' > "$tmp/dee/save.ini"
-out=$({ printf 'step 70\ndown 540 1140\nup\nstep 2\nstep 1\n'; plan today 16; printf '\nstep 40\nsync\nstep 2\nsync\nstep 2\nstate\n'; } |
+out=$({ printf 'step 70\ndown 540 90\nup\nstep 2\nstep 1\n'; plan today 16; printf '\nstep 40\nsync\nstep 2\nsync\nstep 2\nstate\n'; } |
   timeout 60 "$SIM" --data "$tmp/dee" --seed 3 --udid dee-phone --date "$today" --service "$url" --ca-file "$ca")
 par=$(sed -n 's/^par //p' "$tmp/today.txt")
 check "the game shows the day's ranking" has_text "$out" "Daily $today"
@@ -98,7 +98,7 @@ check "the forged runs are listed nowhere" [ "$(printf '%s' "$list" | grep -o ',
 # when the game next opens the menu with the service answering.
 mkdir -p "$tmp/eve"
 printf '[SAVE]\n1=3\n2=100\n3=Eve\n' > "$tmp/eve/save.ini"
-{ printf 'step 70\ndown 540 1140\nup\nstep 2\nstep 1\n'; plan today 30; printf '\nstep 40\nsync\nstep 2\nsync\nstep 2\n'; } |
+{ printf 'step 70\ndown 540 90\nup\nstep 2\nstep 1\n'; plan today 30; printf '\nstep 40\nsync\nstep 2\nsync\nstep 2\n'; } |
   timeout 60 "$SIM" --data "$tmp/eve" --seed 3 --udid eve-phone --date "$today" --service "https://localhost:1" --ca-file "$ca" >/dev/null
 check "Eve's play is queued" grep -q '^queued="1"' "$tmp/eve/daily.ini"
 printf 'step 70\nsync\nstep 2\n' |
