@@ -1,5 +1,8 @@
 #include "daily/board_screen.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "daily/daily_record.h"
 #include "game/text.h"
 #include "puzzle/blocks.h"
@@ -10,12 +13,13 @@ namespace zv {
 
 namespace {
 
-// The slide that moved the marker by (dx, dy): the block moves the other way.
+// The slide of a block whose target moved by (dx, dy), one cell.
 std::optional<Move> slide_of(double dx, double dy) {
-  if (dx > kEpsilon) return Move::Left;
-  if (dx < -kEpsilon) return Move::Right;
-  if (dy > kEpsilon) return Move::Up;
-  if (dy < -kEpsilon) return Move::Down;
+  if (nearly_equal(std::fabs(dx) + std::fabs(dy), 100) && (nearly_zero_or_less(std::fabs(dx)) || nearly_zero_or_less(std::fabs(dy)))) {
+    if (dx < -kEpsilon) return Move::Left;
+    if (dx > kEpsilon) return Move::Right;
+    return dy < 0 ? Move::Up : Move::Down;
+  }
   return std::nullopt;
 }
 
@@ -34,16 +38,56 @@ void DailyBoard::on_create(Object& self) {
   rt.create(kMarkerKind, double(m.x), double(m.y));
   marker_x_ = m.x;
   marker_y_ = m.y;
+  for (const auto& o : rt.objects())
+    if (const Block* b = o->alive() ? o->as<Block>() : nullptr) targets_[o->id()] = {b->TargetX, b->TargetY};
 }
 
 void DailyBoard::on_step(Object& self) {
-  // A block starts at most one slide a frame, moving the marker at once.
-  const Object* marker = self.runtime().first(kMarkerKind);
-  if (done_ || !marker) return;
-  if (std::optional<Move> m = slide_of(marker->x - marker_x_, marker->y - marker_y_))
-    slides_.push_back({frame(self), *m});
-  marker_x_ = marker->x;
-  marker_y_ = marker->y;
+  if (done_) return;
+  Runtime& rt = self.runtime();
+  // Blocks whose target changed this frame. This object comes before the
+  // blocks it made, so a block that began a slide has not moved yet.
+  struct Change {
+    Move move;
+    double from_x, from_y, to_x, to_y;
+  };
+  std::vector<Change> changes;
+  bool set_back = false;
+  for (const auto& o : rt.objects()) {
+    const Block* b = o->alive() ? o->as<Block>() : nullptr;
+    if (!b) continue;
+    auto [it, fresh] = targets_.try_emplace(o->id(), b->TargetX, b->TargetY);
+    const double dx = b->TargetX - it->second.first, dy = b->TargetY - it->second.second;
+    if (fresh || (nearly_zero_or_less(std::fabs(dx)) && nearly_zero_or_less(std::fabs(dy)))) continue;
+    const std::optional<Move> m = slide_of(dx, dy);
+    // A block that stands on its new cell at once was put there, not slid.
+    if (!m || b->at_rest(*o)) set_back = true;
+    else changes.push_back({*m, it->second.first, it->second.second, b->TargetX, b->TargetY});
+    it->second = {b->TargetX, b->TargetY};
+  }
+  const Object* marker = rt.first(kMarkerKind);
+  // Several slides in one frame (keys) go in the order the empty cell passed on.
+  double ex = marker_x_, ey = marker_y_;
+  while (!set_back && !changes.empty()) {
+    auto next = std::find_if(changes.begin(), changes.end(), [&](const Change& c) {
+      return nearly_equal(c.to_x, ex) && nearly_equal(c.to_y, ey);
+    });
+    if (next == changes.end()) {
+      set_back = true;
+      break;
+    }
+    slides_.push_back({frame(self), next->move});
+    ex = next->from_x;
+    ey = next->from_y;
+    changes.erase(next);
+  }
+  if (marker && !set_back && !(nearly_equal(marker->x, ex) && nearly_equal(marker->y, ey))) set_back = true;
+  // The board was set back to its start: the run starts over.
+  if (set_back) slides_.clear();
+  if (marker) {
+    marker_x_ = marker->x;
+    marker_y_ = marker->y;
+  }
 }
 
 void DailyBoard::on_released_anywhere(Object& self) {

@@ -5,7 +5,9 @@
 // completion keeps the result (daily.ini, queued for the service) and opens
 // the day's ranking. The goal marks and miniature are the levels' own.
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "daily/daily_play.h"
@@ -39,6 +41,7 @@ class DailyBoard : public Behaviour {
   const DailyLevel* level_ = nullptr;
   std::int64_t start_ = 0;              // the runtime's frame when the screen began
   double marker_x_ = 0, marker_y_ = 0;  // where the marker stood last frame
+  std::map<int, std::pair<double, double>> targets_;   // each block's target last frame, by object id
   std::vector<daily::Slide> slides_;
   bool done_ = false;
   daily::RunResult result_;

@@ -58,8 +58,9 @@ RunResult check_run(const Board& start, const GoalPattern& goal, const std::vect
   for (std::size_t i = 0; i < slides.size(); ++i) {
     const Slide& s = slides[i];
     const std::string at = "slide " + std::to_string(i + 1) + ": ";
-    // Frame 0 only builds the screen, and the pointer starts one slide a frame at most.
-    if (s.frame <= previous) return refuse(at + "starts no later than the one before");
+    // Frame 0 only builds the screen. Keys may start several blocks in one frame.
+    if (s.frame < 1) return refuse(at + "starts in frame 0");
+    if (s.frame < previous) return refuse(at + "starts before the one before");
     std::optional<Board> next = board.apply(s.move);
     if (!next) return refuse(at + "no block can make it");
     // After the slide the empty cell is where the block came from.

@@ -16,7 +16,9 @@
 namespace zv::daily {
 
 // The game's timing rules (frames of 1/60 s, counted from the frame in
-// which the level screen starts, frame 0).
+// which the level screen starts, frame 0): slides start from frame 1 on, in
+// order (the pointer starts one a frame, keys may start several), and a
+// block that slid starts again only once it rests.
 inline constexpr int kSlideFrames = 15;      // a block glides this long before it rests
 inline constexpr int kGoalCheckFrames = 20;  // the goal test waits this long after a release
 inline constexpr int kFramesPerSecond = 60;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "daily/daily_record.h"
+#include "puzzle/blocks.h"
 #include "daily/ranking_reply.h"
 #include "daily/tests/daily_fixture.h"
 #include "model/run_check.h"
@@ -143,6 +144,55 @@ TEST(DailyScreens, AnOfflinePlayIsSentWhenTheServiceAnswersAgainAndThenNoMore) {
   g.rt().goto_screen("menu_room");
   g.step(3);
   EXPECT_EQ(g.sent.size(), 2u);   // answered: never sent again
+}
+
+// Slides the block that stands on (x, y) by (dx, dy) and the marker back, as
+// a key or an undo does, without the pointer.
+void slide_block(Runtime& rt, double x, double y, double dx, double dy) {
+  for (const auto& o : rt.objects())
+    if (Block* b = o->alive() ? o->as<Block>() : nullptr; b && nearly_equal(b->TargetX, x) && nearly_equal(b->TargetY, y)) {
+      b->TargetX += dx;
+      b->TargetY += dy;
+      rt.each(kMarkerKind, [&](Object& m) {
+        m.x -= dx;
+        m.y -= dy;
+      });
+      return;
+    }
+  FAIL() << "no block at " << x << "," << y;
+}
+
+TEST(DailyScreens, SlidesStartedInOneFrameAreRecordedInTheirOrder) {
+  // 2026-12-22's board: the empty cell at (350, 550); L then D moves two blocks.
+  DailyGame g(kDay);
+  g.open_daily();
+  ASSERT_EQ(daily::make_puzzle(*daily::parse_date(kDay)).solution.substr(0, 2), "LD");
+  g.step(5);
+  slide_block(g.rt(), 450, 550, -100, 0);
+  slide_block(g.rt(), 450, 450, 0, 100);
+  g.step();
+  EXPECT_EQ(g.object("daily_board_o")["run"], "7L0D");   // the screen began a frame before the 5
+}
+
+TEST(DailyScreens, ABoardSetBackToItsStartStartsTheRunOver) {
+  DailyGame g(kDay);
+  g.open_daily();
+  g.run("down 450 550\nstep 1\nup\nstep 20");
+  ASSERT_EQ(g.object("daily_board_o")["moves"], 1);
+  // Every block and the marker back where the board began, at once.
+  const daily::Puzzle p = daily::make_puzzle(*daily::parse_date(kDay));
+  for (const auto& o : g.rt().objects())
+    if (Block* b = o->alive() ? o->as<Block>() : nullptr; b && nearly_equal(b->TargetX, 350) && nearly_equal(b->TargetY, 550)) {
+      o->x = b->TargetX = 450;
+    }
+  g.rt().each(kMarkerKind, [](Object& m) { m.x = 350; });
+  g.step();
+  EXPECT_EQ(g.object("daily_board_o")["moves"], 0);
+  g.play_par(kDay);
+  g.step(20);
+  const auto board = g.object("daily_board_o");
+  EXPECT_EQ(board["proven"], 1);
+  EXPECT_EQ(board["moves"], p.par);
 }
 
 TEST(DailyScreens, AWorsePlayKeepsTheBetterResult) {

@@ -104,6 +104,9 @@ TEST(RunCheck, AnotherBlockMayStartWhileOneGlides) {
   GoalPattern goal{3, 1, {Colour::Blue, Colour::Red, std::nullopt}};
   const std::vector<Slide> quick = {{1, Move::Left}, {2, Move::Left}};
   EXPECT_TRUE(check_run(board, goal, quick, earliest_finish(2)).proven);
+  // Keys may start both in one frame.
+  const std::vector<Slide> together = {{5, Move::Left}, {5, Move::Left}};
+  EXPECT_TRUE(check_run(board, goal, together, earliest_finish(5)).proven);
   // The same block twice: only once it rests.
   const std::vector<Slide> back = {{1, Move::Left}, {10, Move::Right}, {12, Move::Left}, {40, Move::Left}};
   EXPECT_FALSE(check_run(board, goal, back, 100).proven);
@@ -146,8 +149,8 @@ TEST(RunCheck, RefusesForgedRuns) {
       {"the wrong board", other.board, good, finish, ""},
       {"unsolved", p.board, with([](auto& r) { r.pop_back(); }), finish, "does not solve"},
       {"no slides", p.board, {}, finish, "no slides"},
-      {"two slides in one frame", p.board, with([](auto& r) { r[1].frame = r[0].frame; }), finish, "no later than"},
-      {"a slide in frame 0", p.board, with([](auto& r) { r[0].frame = 0; }), finish, "no later than"},
+      {"a slide before the one before", p.board, with([](auto& r) { r[1].frame = r[0].frame - 1; }), finish, "before the one before"},
+      {"a slide in frame 0", p.board, with([](auto& r) { r[0].frame = 0; }), finish, "frame 0"},
       {"a block sent back while it glides", p.board,
        with([](auto& r) {
          const Slide first = r[0];
