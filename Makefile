@@ -3,17 +3,37 @@
 JOBS ?= $(shell nproc)
 BUILD := build/default
 
-.PHONY: deps build play test test-default test-asan test-extra fuzz bench leaderboard web assets levels clean
+.PHONY: deps deps-play build build-play play deb install test test-default test-asan test-extra fuzz bench leaderboard web assets levels clean
 
 deps:
 	@scripts/install-deps
+
+# Only what building and playing need, and only the game and the service:
+# the shortest way to a window on a fresh machine.
+deps-play:
+	@scripts/install-deps --play
 
 build: deps
 	cmake --preset default >/dev/null
 	cmake --build --preset default -j $(JOBS)
 
-play: build
-	scripts/play
+build-play: deps-play
+	cmake --preset play >/dev/null
+	cmake --build --preset play -j $(JOBS)
+
+play: build-play
+	ZV_BUILD=build/play scripts/play
+
+# The Debian package, build/play/zorvanta_<version>_<arch>.deb.
+deb: deps-play
+	cmake --preset play >/dev/null
+	cmake --build build/play -j $(JOBS)
+	cpack --preset deb
+
+# Installs the game under PREFIX (default /usr/local): games/zorvanta and share/.
+PREFIX ?= /usr/local
+install: build-play
+	cmake --install build/play --prefix $(PREFIX)
 
 test: deps
 	cmake --preset default >/dev/null

@@ -3,7 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include "game/game.h"
-#include "platform/headless/test_support.h"
+#include "backends/headless/test_support.h"
 #include "puzzle/blocks.h"
 #include "puzzle/levels.h"
 

@@ -2,7 +2,7 @@
 // black of level screens, fireworks and the planets.
 #include <cmath>
 
-#include "game/game.h"
+#include "effects/effects.h"
 
 namespace zv {
 
@@ -120,15 +120,11 @@ class Planets : public Behaviour {
 
 }  // namespace
 
-void register_effect_kinds(Runtime& runtime, Game&) {
-  runtime.add_kind({"star_o", "star_s", 0, true, [] { return std::make_unique<Star>("star_o", 1); }});
-  runtime.add_kind({"star2_o", "star_s", 0, true, [] { return std::make_unique<Star>("star2_o", 20); }});
-  runtime.add_kind({"black_fade_in_o", "black_s", 0, true, [] { return std::make_unique<FadeIn>(); }});
-  runtime.add_kind({"sadaat", "sadaat_s", 0, true, [] { return std::make_unique<Firework>(15, 50); }});
-  runtime.add_kind({"sadat_2", "sadat_2_s", 0, true, [] { return std::make_unique<Firework>(20, 35); }});
-  // A screen's background picture: the layout names its look.
-  runtime.add_kind({"backdrop_o", "", 1e6, true, nullptr});
-  runtime.add_kind({"planets_o", "planets_s", 0, true, [] { return std::make_unique<Planets>(); }});
+std::unique_ptr<Behaviour> make_star(std::string kind, int start_delay) {
+  return std::make_unique<Star>(std::move(kind), start_delay);
 }
+std::unique_ptr<Behaviour> make_fade_in() { return std::make_unique<FadeIn>(); }
+std::unique_ptr<Behaviour> make_firework(int first, int period) { return std::make_unique<Firework>(first, period); }
+std::unique_ptr<Behaviour> make_planets() { return std::make_unique<Planets>(); }
 
 }  // namespace zv

@@ -5,7 +5,10 @@ namespace zv {
 void load_progress(Runtime& runtime, GameState& state) {
   IniFile& ini = runtime.ini();
   if (!ini.exists(kProgressFile)) return;
-  ini.open(kProgressFile);
+  if (!ini.open(kProgressFile)) {  // there but unreadable: the defaults stay
+    ini.close();
+    return;
+  }
   state.save = ini.read_number(kProgressSection, "1", 1);
   state.fintimer = ini.read_number(kProgressSection, "2", 0);
   state.namelocal = ini.read_text(kProgressSection, "3", "0");

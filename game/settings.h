@@ -10,6 +10,10 @@
 
 namespace zv {
 
+// The range every time-out of the settings file is held to, in seconds.
+inline constexpr double kMinTimeoutS = 0.1;
+inline constexpr double kMaxTimeoutS = 600;
+
 struct GameSettings {
   std::string service_url = "https://localhost:8443";
   std::string client_value{reply_format::kDefaultClientValue};

@@ -1,5 +1,7 @@
 #include "game/settings_file.h"
 
+#include <algorithm>
+
 #include "platform/ini.h"
 
 namespace zv {
@@ -13,9 +15,11 @@ GameSettings parse_settings(std::string_view text) {
     auto k = section->second.find(key);
     return k == section->second.end() || k->second.empty() ? nullptr : &k->second;
   };
+  // A time-out outside what a request can sanely wait is taken at the
+  // nearer end (a huge one would overflow the client's milliseconds).
   auto seconds = [&](const char* key, double* into) {
     if (const std::string* v = value(key))
-      if (auto n = parse_number(*v); n && *n > 0) *into = *n;
+      if (auto n = parse_number(*v); n && *n > 0) *into = std::clamp(*n, kMinTimeoutS, kMaxTimeoutS);
   };
   if (const std::string* v = value("url")) {
     settings.service_url = *v;

@@ -11,6 +11,10 @@ struct GameState {
   double fintimer = 0;      // total time in whole seconds
   double time1 = 0;         // whole seconds on the current level screen
   double paus = 0;          // 1 freezes the board
+  // Whether the level on screen has ended: solved (goal or Skip) or given up.
+  // It ends once; nothing completes or loses it again until the next level
+  // screen starts.
+  bool level_ended = false;
   std::string namelocal = "gggg";
 };
 

@@ -1,7 +1,8 @@
 // The leaderboard screens' objects: the submission object that sends the
 // player's total time, and the two lists of the best entries, one of them
 // with the player's own time placed among them.
-#include "game/game.h"
+#include "leaderboard/kinds.h"
+
 #include "game/text.h"
 #include "leaderboard/hiscore_reply.h"
 #include "leaderboard/placement.h"
@@ -25,7 +26,7 @@ class SendHiscore : public Behaviour {
       request_ = add_hiscore(rt, game_.settings(), game_.state().namelocal, game_.state().fintimer);
       self.set_timer(1, 200);
     } else if (timer == 1) {
-      rt.goto_screen("DRAW_HISCORE");
+      rt.goto_screen(kHiscoreScreen);
     }
   }
 
@@ -106,13 +107,9 @@ class HiscoreList : public Behaviour {
 
 }  // namespace
 
-void register_leaderboard_kinds(Runtime& runtime, Game& game) {
-  runtime.add_kind({"object119sendhighscore", "", 0, true,
-                    [&game] { return std::make_unique<SendHiscore>(game); }});
-  runtime.add_kind({"object119drawhighscore1", "hiscore_list_s", 0, true,
-                    [&game] { return std::make_unique<HiscoreList>(game, false); }});
-  runtime.add_kind({"object119drawhighscorelocal", "hiscore_local_s", 0, true,
-                    [&game] { return std::make_unique<HiscoreList>(game, true); }});
+std::unique_ptr<Behaviour> make_send_hiscore(Game& game) { return std::make_unique<SendHiscore>(game); }
+std::unique_ptr<Behaviour> make_hiscore_list(Game& game, bool with_player) {
+  return std::make_unique<HiscoreList>(game, with_player);
 }
 
 }  // namespace zv

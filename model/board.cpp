@@ -71,14 +71,7 @@ std::optional<Move> move_from_letter(char letter) {
   return std::nullopt;
 }
 
-Move opposite(Move m) {
-  switch (m) {
-    case Move::Left: return Move::Right;
-    case Move::Right: return Move::Left;
-    case Move::Up: return Move::Down;
-    default: return Move::Up;
-  }
-}
+Move opposite(Move m) { return static_cast<Move>(slide_info(move_letter(m))->back); }
 
 Cell cell_of(Colour c) { return static_cast<Cell>(static_cast<int>(c) + static_cast<int>(Cell::Blue)); }
 
@@ -113,14 +106,8 @@ Cell Board::at(int col, int row) const {
 std::optional<Board> Board::apply(Move m) const {
   if (empty_ < 0) return std::nullopt;
   // The sliding block stands on the side the move comes from.
-  int dc = 0, dr = 0;
-  switch (m) {
-    case Move::Left: dc = 1; break;
-    case Move::Right: dc = -1; break;
-    case Move::Up: dr = 1; break;
-    case Move::Down: dr = -1; break;
-  }
-  const int c = empty_col() + dc, r = empty_row() + dr;
+  const SlideInfo& slide = *slide_info(move_letter(m));
+  const int c = empty_col() + slide.dc, r = empty_row() + slide.dr;
   const Cell block = at(c, r);
   if (block == Cell::Outside || block == Cell::Empty) return std::nullopt;
   Board next = *this;

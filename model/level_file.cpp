@@ -8,7 +8,6 @@ namespace zv {
 
 namespace {
 
-constexpr std::string_view kColourLetters = "BYRPG";
 constexpr std::string_view kBoardLetters = "BYRPGo.";
 constexpr std::string_view kGoalLetters = "BYRPG.";
 constexpr std::string_view kSlideLetters = "LRUD";
@@ -303,22 +302,20 @@ std::vector<PlacedColour> placed_colours(const LevelFile& level, const LetterGri
 
 }  // namespace
 
-char colour_letter(Colour c) { return kColourLetters[static_cast<std::size_t>(c)]; }
-
-std::string_view colour_kind(Colour c) {
-  static constexpr std::string_view kKinds[] = {"blo_o", "ylo_o", "red_o", "prpl_o", "grn_o"};
-  return kKinds[static_cast<std::size_t>(c)];
-}
-
-std::string_view colour_name(Colour c) {
-  static constexpr std::string_view kNames[] = {"blue", "yellow", "red", "purple", "green"};
-  return kNames[static_cast<std::size_t>(c)];
-}
+char colour_letter(Colour c) { return kColourTable[static_cast<std::size_t>(c)].letter; }
+std::string_view colour_kind(Colour c) { return kColourTable[static_cast<std::size_t>(c)].kind; }
+std::string_view colour_name(Colour c) { return kColourTable[static_cast<std::size_t>(c)].name; }
 
 std::optional<Colour> colour_from_letter(char letter) {
-  std::size_t i = kColourLetters.find(letter);
-  if (letter == '\0' || i == std::string_view::npos) return std::nullopt;
-  return static_cast<Colour>(i);
+  for (Colour c : kColours)
+    if (colour_letter(c) == letter) return c;
+  return std::nullopt;
+}
+
+const SlideInfo* slide_info(char letter) {
+  for (const SlideInfo& s : kSlides)
+    if (s.letter == letter) return &s;
+  return nullptr;
 }
 
 LevelParse parse_level(std::string_view text, std::string_view file_name) {
@@ -372,12 +369,9 @@ std::string level_file_name(int number) {
 }
 
 ScreenPoint sliding_block(ScreenPoint empty, char move) {
-  switch (move) {
-    case 'L': return {empty.x + 100, empty.y};
-    case 'R': return {empty.x - 100, empty.y};
-    case 'U': return {empty.x, empty.y + 100};
-    default: return {empty.x, empty.y - 100};
-  }
+  const SlideInfo* slide = slide_info(move);
+  if (!slide) slide = &kSlides[3];  // as before: anything else counts as a slide down
+  return {empty.x + 100 * slide->dc, empty.y + 100 * slide->dr};
 }
 
 std::vector<PlacedColour> level_blocks(const LevelFile& level) { return placed_colours(level, level.board); }

@@ -18,6 +18,28 @@ inline constexpr int kColourCount = 5;
 inline constexpr Colour kColours[kColourCount] = {Colour::Blue, Colour::Yellow, Colour::Red,
                                                   Colour::Purple, Colour::Green};
 
+// The one colour table: each colour's letter in the level files, its block
+// kind and the name its looks carry, in the order of Colour.
+struct ColourInfo {
+  char letter;
+  std::string_view kind;
+  std::string_view name;
+};
+inline constexpr ColourInfo kColourTable[kColourCount] = {
+    {'B', "blo_o", "blue"}, {'Y', "ylo_o", "yellow"}, {'R', "red_o", "red"},
+    {'P', "prpl_o", "purple"}, {'G', "grn_o", "green"}};
+
+// The one slide table: a slide's letter, the cell the sliding block stands
+// on seen from the empty cell (it comes from there), and the slide back.
+struct SlideInfo {
+  char letter;
+  int dc, dr;
+  char back;
+};
+inline constexpr SlideInfo kSlides[] = {{'L', 1, 0, 'R'}, {'R', -1, 0, 'L'}, {'U', 0, 1, 'D'}, {'D', 0, -1, 'U'}};
+// Null for a letter that is no slide.
+const SlideInfo* slide_info(char letter);
+
 char colour_letter(Colour c);                         // 'B' 'Y' 'R' 'P' 'G'
 std::string_view colour_kind(Colour c);               // "blo_o" "ylo_o" "red_o" "prpl_o" "grn_o"
 std::string_view colour_name(Colour c);               // "blue" … "green", as the looks are named

@@ -1,12 +1,14 @@
 #include "platform/dir_store.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <fstream>
-#include <sstream>
+#include <vector>
 #include <sys/stat.h>
 
 namespace zv {
@@ -19,12 +21,29 @@ bool plain_name(const std::string& name) {
   return !name.empty() && name.find('/') == std::string::npos && name != "." && name != "..";
 }
 
-std::optional<std::string> slurp(const std::string& path) {
+std::optional<std::string> slurp(const std::string& path, std::size_t limit) {
   std::ifstream in(path, std::ios::binary);
   if (!in) return std::nullopt;
-  std::ostringstream out;
-  out << in.rdbuf();
-  return out.str();
+  std::string out;
+  char buf[8192];
+  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
+    out.append(buf, static_cast<std::size_t>(in.gcount()));
+    if (out.size() > limit) return std::nullopt;
+  }
+  if (in.bad()) return std::nullopt;
+  return out;
+}
+
+// A temporary file of write_atomic: "<name>.tmp<pid>"; gives the pid.
+std::optional<long> temporary_pid(const std::string& name) {
+  const std::size_t at = name.rfind(".tmp");
+  if (at == std::string::npos || at == 0 || at + 4 == name.size()) return std::nullopt;
+  long pid = 0;
+  for (std::size_t i = at + 4; i < name.size(); ++i) {
+    if (name[i] < '0' || name[i] > '9' || pid > 100000000) return std::nullopt;
+    pid = pid * 10 + (name[i] - '0');
+  }
+  return pid;
 }
 
 bool write_all(int fd, const std::string& content) {
@@ -55,7 +74,23 @@ bool DirStore::exists(const std::string& name) const {
 
 std::optional<std::string> DirStore::read(const std::string& name) const {
   if (!plain_name(name)) return std::nullopt;
-  return slurp(path(name));
+  return slurp(path(name), kMaxStoredFile);
+}
+
+void DirStore::remove_stale_temporaries() {
+  DIR* dir = ::opendir(folder_.c_str());
+  if (!dir) return;
+  std::vector<std::string> stale;
+  while (const dirent* entry = ::readdir(dir)) {
+    const std::string name = entry->d_name;
+    const auto pid = temporary_pid(name);
+    if (!pid) continue;
+    // Ours cannot be in flight yet; another writer's only while it runs.
+    const bool writer_gone = *pid == ::getpid() || (::kill(static_cast<pid_t>(*pid), 0) != 0 && errno == ESRCH);
+    if (writer_gone) stale.push_back(name);
+  }
+  ::closedir(dir);
+  for (const std::string& name : stale) ::unlink(path(name).c_str());
 }
 
 bool DirStore::write_atomic(const std::string& name, const std::string& content) {
@@ -86,7 +121,7 @@ bool DirStore::remove(const std::string& name) {
 
 std::optional<std::string> DirAssets::read(const std::string& path) const {
   if (path.find("..") != std::string::npos) return std::nullopt;
-  return slurp(folder_ + "/" + path);
+  return slurp(folder_ + "/" + path, kMaxAsset);
 }
 
 }  // namespace zv

@@ -19,13 +19,17 @@ class DirStore : public FileStore {
   std::optional<std::string> read(const std::string& name) const override;
   bool write_atomic(const std::string& name, const std::string& content) override;
   bool remove(const std::string& name) override;
+  // Removes the temporary files that writers killed in the middle of a write
+  // left behind (those of processes that no longer run). Called at start.
+  void remove_stale_temporaries();
 
  private:
   std::string path(const std::string& name) const;
   std::string folder_;
 };
 
-// Reads assets from a folder.
+// Reads assets from a folder (none is anywhere near this large).
+inline constexpr std::size_t kMaxAsset = std::size_t{256} * 1024 * 1024;
 class DirAssets : public AssetSource {
  public:
   explicit DirAssets(std::string folder) : folder_(std::move(folder)) {}

@@ -71,8 +71,11 @@ IniData parse_ini(std::string_view text) {
   IniData data;
   std::string section;
   std::size_t pos = 0;
+  // A byte-order mark as some editors write it, and any of LF, CRLF or a
+  // lone CR as line end, read the same.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   while (pos <= text.size()) {
-    std::size_t end = text.find('\n', pos);
+    std::size_t end = text.find_first_of("\r\n", pos);
     if (end == std::string_view::npos) end = text.size();
     std::string_view line = trim(text.substr(pos, end - pos));
     pos = end + 1;
@@ -120,13 +123,18 @@ std::optional<double> parse_number(std::string_view text) {
 
 bool IniFile::exists(const std::string& name) const { return files_ && files_->exists(name); }
 
-void IniFile::open(const std::string& name) {
+bool IniFile::open(const std::string& name) {
   name_ = name;
   open_ = true;
   dirty_ = false;
   data_.clear();
-  if (!files_) return;
-  if (auto text = files_->read(name)) data_ = parse_ini(*text);
+  if (!files_) return false;
+  if (auto text = files_->read(name)) {
+    data_ = parse_ini(*text);
+    return true;
+  }
+  if (files_->exists(name)) kept_.insert(name);  // there but unreadable or too large: not ours to replace
+  return false;
 }
 
 double IniFile::read_number(const std::string& section, const std::string& key,
@@ -161,13 +169,18 @@ void IniFile::write_text(const std::string& section, const std::string& key,
 
 bool IniFile::close() {
   bool ok = true;
-  if (open_ && dirty_ && files_) ok = files_->write_atomic(name_, format_ini(data_));
+  if (open_ && dirty_ && files_)
+    ok = !kept_.contains(name_) && files_->write_atomic(name_, format_ini(data_));
   open_ = false;
   dirty_ = false;
   data_.clear();
   return ok;
 }
 
-bool IniFile::remove(const std::string& name) { return files_ && files_->remove(name); }
+bool IniFile::remove(const std::string& name) {
+  if (!files_ || !files_->remove(name)) return false;
+  kept_.erase(name);  // gone: a new file is the game's own
+  return true;
+}
 
 }  // namespace zv

@@ -4,10 +4,13 @@
 // exactly: texts are written quoted with backslash escapes, numbers in their
 // shortest exact form. The reader also takes the plain form people write
 // (`1=12`, `3=Ann Lee`, with or without quotes). Closing writes the file
-// atomically through FileStore; a failed write is silent.
+// atomically through FileStore; a failed write is silent. A file that is
+// there but cannot be read (or is too large) is never written over for the
+// rest of the run: it reads as empty and its writes are dropped.
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 
@@ -28,7 +31,9 @@ class IniFile {
   explicit IniFile(FileStore* files) : files_(files) {}
 
   bool exists(const std::string& name) const;
-  void open(const std::string& name);
+  // False when the file's content could not be taken (missing, unreadable
+  // or too large); writes then start from nothing.
+  bool open(const std::string& name);
   double read_number(const std::string& section, const std::string& key, double fallback) const;
   std::string read_text(const std::string& section, const std::string& key,
                         const std::string& fallback) const;
@@ -42,6 +47,7 @@ class IniFile {
   FileStore* files_;
   std::string name_;
   IniData data_;
+  std::set<std::string> kept_;  // files found unreadable this run
   bool open_ = false;
   bool dirty_ = false;
 };

@@ -3,6 +3,7 @@
 // and the device. Headless, SDL2 and web backends each implement these; game
 // code never sees them directly, only through Runtime (runtime.h).
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,10 +25,16 @@ class Audio {
 };
 
 // The game's own data folder: save.ini and the install id live here.
+// The game's own files are a few hundred bytes; anything larger than this is
+// not the game's and is never read into memory.
+inline constexpr std::size_t kMaxStoredFile = 1024 * 1024;
+
 class FileStore {
  public:
   virtual ~FileStore() = default;
   virtual bool exists(const std::string& name) const = 0;
+  // Nothing for a file that is missing, cannot be read or is larger than
+  // kMaxStoredFile.
   virtual std::optional<std::string> read(const std::string& name) const = 0;
   // Replaces the file whole or not at all: a crash mid-write leaves the old
   // content. Returns false on failure.
@@ -80,6 +87,9 @@ class DialogHost {
   virtual ~DialogHost() = default;
   virtual void ask(int id, DialogKind kind, const std::string& prompt,
                    const std::string& default_text) = 0;
+  // True while a dialog is on screen and waits for the player: the game
+  // holds meanwhile (backends/host/host.h).
+  virtual bool showing() const { return false; }
 };
 
 class Device {

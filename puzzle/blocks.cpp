@@ -38,7 +38,9 @@ bool Block::at_rest(const Object& self) const {
 }
 
 void Block::BlockLeftPressed(Object& self) {
-  if (game_.state().paus != 0 || !at_rest(self)) return;
+  // Frozen while paus is set and for the rest of the frame in which the
+  // level ended.
+  if (game_.state().paus != 0 || game_.state().level_ended || !at_rest(self)) return;
   struct Direction {
     double dx, dy;
   };

@@ -5,7 +5,14 @@
 
 namespace zv {
 
+bool end_level(GameState& state) {
+  if (state.level_ended) return false;
+  state.level_ended = true;
+  return true;
+}
+
 void finish_stg(Game& game) {
+  if (!end_level(game.state())) return;
   Runtime& rt = game.runtime();
   for (Colour c : kColours) rt.each(colour_kind(c), [](Object& b) { b.set_sprite(kSolvedLook); });
   if (!rt.sound_playing("win_m")) rt.play_sound("win_m");
@@ -39,10 +46,10 @@ void LevelController::on_timer(Object& self, int timer) {
     write_progress(self.runtime(), s);
   }
   if (n < kLevelCount) {
-    self.runtime().goto_screen("win_room");
+    self.runtime().goto_screen(kWonScreen);
     s.paus = 0;
   } else {
-    self.runtime().goto_screen("win_final_room");
+    self.runtime().goto_screen(kClosingScreen);
   }
 }
 

@@ -8,14 +8,22 @@
 
 namespace zv {
 
+// A level ends once: the first of its goal test, Skip or give-up to get here
+// takes the ending (true) and every later one is turned away (false), in the
+// same frame or after, until the next level screen starts.
+bool end_level(GameState& state);
+
 // Freezes the board, plays the win sound, adds time1 to the total and starts
-// every controller's 15-frame completion wait.
+// every controller's 15-frame completion wait; does nothing once the level
+// has ended.
 void finish_stg(Game& game);
 
 class LevelController : public Behaviour {
  public:
   LevelController(Game& game, const Level& level) : game_(game), level_(level) {}
 
+  // A new level screen: its level has not ended yet.
+  void on_create(Object&) override { game_.state().level_ended = false; }
   void on_released_anywhere(Object& self) override { self.set_timer(kGoalCheck, 20); }
   void on_timer(Object& self, int timer) override;
   void on_draw(Object&, Canvas&) override {}

@@ -10,8 +10,8 @@ namespace zv {
 void LevelTimer::on_create(Object& self) {
   self.set_timer(0, 60);
   Runtime& rt = self.runtime();
-  rt.create("black_fade_in_o", 0, 0);
-  rt.create("star_o", -50, 50);
+  rt.create(kFadeInKind, 0, 0);
+  rt.create(kStarKind, -50, 50);
   self.x = 190;
   self.y = 50;
   self.depth = -1000;
@@ -49,15 +49,12 @@ void SkipControl::on_pointer_pressed(Object& self) {
     self.runtime().destroy(self);
     return;
   }
-  // Once the board is frozen the level is already completing; a second
-  // completion would count its seconds twice.
-  if (game_.state().paus != 0) return;
   finish_stg(game_);
   self.runtime().each("objectSkipLevel", [](Object& o) { o.runtime().destroy(o); });
 }
 
 void GiveUpControl::on_pointer_released(Object& self) {
-  if (game_.state().paus != 0) return;  // the level is already completing
+  if (!end_level(game_.state())) return;  // already won (or given up)
   self.runtime().play_sound("botton");
   self.runtime().goto_screen(kLostScreen);
 }

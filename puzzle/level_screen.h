@@ -7,8 +7,6 @@
 
 namespace zv {
 
-inline constexpr const char* kLostScreen = "lose_room";
-
 class LevelTimer : public Behaviour {
  public:
   explicit LevelTimer(Game& game) : game_(game) {}

@@ -12,8 +12,8 @@
 #include <nlohmann/json.hpp>
 
 #include "model/daily.h"
-#include "platform/headless/sim.h"
-#include "platform/headless/test_support.h"
+#include "backends/headless/sim.h"
+#include "backends/headless/test_support.h"
 
 namespace zv::testing {
 

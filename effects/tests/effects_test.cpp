@@ -1,7 +1,7 @@
 // Stars, the fade-in overlay and the fireworks, frame by frame.
 #include <gtest/gtest.h>
 
-#include "platform/headless/test_support.h"
+#include "backends/headless/test_support.h"
 
 namespace zv {
 namespace {
@@ -10,11 +10,7 @@ using testing::SimHarness;
 
 // Opens a screen holding `objects`; returns the frame at which it started.
 std::int64_t open(SimHarness& h, std::vector<Placement> objects) {
-  static int count = 0;
-  std::string name = "fx" + std::to_string(++count);
-  h.rt().add_screen({name, std::move(objects)});
-  h.rt().goto_screen(name);
-  h.step(1);
+  h.open(std::move(objects));
   return h.rt().frame();
 }
 

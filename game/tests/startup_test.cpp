@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "game/progress.h"
-#include "platform/headless/test_support.h"
+#include "backends/headless/test_support.h"
 #include "platform/ini.h"
 
 namespace zv {
@@ -118,6 +118,29 @@ TEST(Reset, NoOrAnOlderQuestionChangesNothing) {
   h.run("answer " + std::to_string(second) + " yes\nstep 1\n");
   EXPECT_EQ(h.state()["screen"], "goto_room");
   EXPECT_FALSE(h.data.exists("save.ini"));
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+// A progress file the game cannot take (too large here; unreadable ones are
+// held to the same rule in the INI tests) is never written over that run:
+// the game plays with the defaults and the file stays byte for byte.
+TEST(StartUp, AProgressFileTooLargeToReadIsLeftAsItIs) {
+  const std::string huge = "[SAVE]\n1=12\n2=345\n3=Ann\n" + std::string(kMaxStoredFile, ';');
+  SimHarness h(huge);
+  h.step(62);
+  EXPECT_EQ(h.game_state().save, 1);
+  EXPECT_EQ(h.game_state().namelocal, "gggg");
+  // A first solve (by Skip) and a lost play both try to write.
+  h.run("goto room1\nstep 70\ndown 450 50\nstep 1\nup\nstep 20\n");
+  EXPECT_EQ(h.rt().screen(), "win_room");
+  EXPECT_EQ(h.game_state().save, 2);
+  h.run("goto room2\nstep 2\ndown 325 1150\nstep 1\nup\nstep 3\n");
+  EXPECT_EQ(h.data.read("save.ini"), huge);
 }
 
 }  // namespace

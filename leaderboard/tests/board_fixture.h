@@ -9,8 +9,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/headless/sim.h"
-#include "platform/headless/test_support.h"
+#include "backends/headless/sim.h"
+#include "backends/headless/test_support.h"
 
 namespace zv::testing {
 
@@ -49,12 +49,9 @@ struct Board {
   // Opens a screen that holds just these objects; it starts at the end of
   // the next frame, which is then frame 0 of that screen.
   void open(const std::vector<At>& objects) {
-    static int count = 0;
-    const std::string name = "test_room_" + std::to_string(++count);
-    ScreenLayout screen{name, {}};
-    for (const At& o : objects) screen.objects.push_back({o.kind, o.x, o.y, ""});
-    rt().add_screen(std::move(screen));
-    rt().goto_screen(name);
+    std::vector<Placement> placed;
+    for (const At& o : objects) placed.push_back({o.kind, o.x, o.y, ""});
+    open_test_screen(rt(), std::move(placed));
     step(1);
   }
 

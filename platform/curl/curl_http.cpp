@@ -18,13 +18,20 @@ namespace {
 
 CURLM* as_multi(void* p) { return static_cast<CURLM*>(p); }
 
-std::size_t append_body(char* data, std::size_t size, std::size_t count, void* body) {
-  static_cast<std::string*>(body)->append(data, size * count);
-  return size * count;
+// Takes the body as it comes, up to kMaxReplyBody; a longer reply stops the
+// transfer, which then ends as a failed request.
+std::size_t append_body(char* data, std::size_t size, std::size_t count, void* into) {
+  auto* body = static_cast<std::string*>(into);
+  const std::size_t n = size * count;
+  if (n > kMaxReplyBody - body->size()) return 0;
+  body->append(data, n);
+  return n;
 }
 
+// Whole milliseconds, at least 1, and never past what a long holds.
 long milliseconds(double seconds) {
-  return std::max(1L, static_cast<long>(std::llround(seconds * 1000)));
+  if (!(seconds > 0)) return 1;
+  return std::max(1L, static_cast<long>(std::llround(std::min(seconds, 1e6) * 1000)));
 }
 
 void release(CURLM* multi, CURL* easy, curl_slist* headers) {

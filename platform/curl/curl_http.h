@@ -14,6 +14,10 @@
 
 namespace zv {
 
+// The longest reply body taken: a leaderboard reply is a few hundred bytes.
+// A longer one is a failed request (CURLE_WRITE_ERROR) and hands over nothing.
+inline constexpr std::size_t kMaxReplyBody = 64 * 1024;
+
 struct CurlSettings {
   std::string ca_file;  // an extra CA, e.g. of a self-hosted service; "" = system CAs only
   double connect_timeout_s = 10;

@@ -6,12 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <random>
 #include <thread>
 
 #include "platform/dir_store.h"
-#include "platform/headless/test_support.h"
+#include "driver/temp_dir.h"
 #include "platform/ini.h"
 
 namespace zv {
@@ -23,7 +25,7 @@ std::string progress(int n) {
 }
 
 TEST(AtomicWrite, KilledWritersNeverLeaveATornFile) {
-  testing::TempDir dir;
+  TempDir dir;
   DirStore store(dir.path());
   ASSERT_TRUE(store.write_atomic("save.ini", progress(0)));
   std::mt19937 random(1234);
@@ -43,6 +45,51 @@ TEST(AtomicWrite, KilledWritersNeverLeaveATornFile) {
     ASSERT_TRUE(d.count("SAVE")) << "round " << round;
     ASSERT_EQ(*text, progress(std::stoi(d["SAVE"]["1"]))) << "round " << round;
   }
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(AtomicWrite, StaleTemporariesOfKilledWritersGoAtStart) {
+  testing::TempDir dir;
+  // A writer that still runs keeps its temporary file.
+  pid_t alive = fork();
+  ASSERT_GE(alive, 0);
+  if (alive == 0) {
+    pause();
+    _exit(0);
+  }
+  for (int round = 0; round < 20; ++round) {
+    pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      DirStore writer(dir.path());
+      for (int i = 1;; ++i) writer.write_atomic("save.ini", progress(i));
+    }
+    std::this_thread::sleep_for(std::chrono::microseconds(500 + round * 100));
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+  }
+  // A few more that certainly died mid-write, and unrelated files.
+  for (pid_t gone : {999999, 999998}) dir.write("save.ini.tmp" + std::to_string(gone), "[SAVE]\n1=");
+  dir.write("save.ini.tmp" + std::to_string(alive), "[SAVE]\n1=");
+  dir.write("notes.tmp", "mine");
+  dir.write("save.ini.tmpx", "mine");
+  const std::string saved = dir.read("save.ini");
+  DirStore store(dir.path());
+  store.remove_stale_temporaries();
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path())) left.push_back(e.path().filename());
+  std::sort(left.begin(), left.end());
+  const std::vector<std::string> expected = {"notes.tmp", "save.ini", "save.ini.tmp" + std::to_string(alive),
+                                             "save.ini.tmpx"};
+  EXPECT_EQ(left, expected);
+  EXPECT_EQ(dir.read("save.ini"), saved);
+  kill(alive, SIGKILL);
+  waitpid(alive, nullptr, 0);
 }
 
 }  // namespace

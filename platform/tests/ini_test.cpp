@@ -4,13 +4,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/dir_store.h"
-#include "platform/headless/test_support.h"
+#include "driver/temp_dir.h"
 
 namespace zv {
 namespace {
 
 TEST(Ini, TextsAndNumbersReadBackExactly) {
-  testing::TempDir dir;
+  TempDir dir;
   DirStore store(dir.path());
   const std::vector<std::string> names = {
       "  Ann Lee  ", "\"quoted\"", "a=b;c#d[e]", "back\\slash\\", "Zoë Øster 山田 🙂",
@@ -71,7 +71,7 @@ TEST(Ini, EveryTruncationOfAFileParsesWithoutHarm) {
 }
 
 TEST(DirStore, ReplacesFilesWholeAndKeepsNamesInsideTheFolder) {
-  testing::TempDir dir;
+  TempDir dir;
   DirStore store(dir.path());
   EXPECT_FALSE(store.exists("save.ini"));
   EXPECT_TRUE(store.write_atomic("save.ini", "one"));
@@ -83,6 +83,75 @@ TEST(DirStore, ReplacesFilesWholeAndKeepsNamesInsideTheFolder) {
   EXPECT_FALSE(store.remove("save.ini"));
   DirStore missing(dir.path() + "/no/such/folder");
   EXPECT_FALSE(missing.write_atomic("save.ini", "x"));  // fails quietly
+}
+
+}  // namespace
+}  // namespace zv
+
+namespace zv {
+namespace {
+
+TEST(Ini, AByteOrderMarkAndAnyLineEndReadAsTheSameFile) {
+  const IniData expected = {{"SAVE", {{"1", "12"}, {"2", "345"}, {"3", "Ann"}}}};
+  const char* forms[] = {
+      "[SAVE]\n1=12\n2=345\n3=Ann\n",
+      "\xEF\xBB\xBF[SAVE]\n1=12\n2=345\n3=Ann\n",
+      "[SAVE]\r1=12\r2=345\r3=Ann\r",
+      "[SAVE]\r\n1=12\r\n2=345\r\n3=Ann\r\n",
+      "\xEF\xBB\xBF[SAVE]\r1=12\r\n2=345\n3=Ann",
+  };
+  for (const char* text : forms) EXPECT_EQ(parse_ini(text), expected) << text;
+}
+
+// A store whose save.ini is there but never readable, as with a file the
+// player's account may not read.
+class UnreadableStore : public FileStore {
+ public:
+  bool exists(const std::string&) const override { return !gone; }
+  std::optional<std::string> read(const std::string&) const override { return std::nullopt; }
+  bool write_atomic(const std::string&, const std::string&) override {
+    ++writes;
+    return true;
+  }
+  bool remove(const std::string&) override { return gone = true; }
+  bool gone = false;
+  int writes = 0;
+};
+
+TEST(Ini, AFileThatIsThereButCannotBeReadIsNeverWrittenOver) {
+  UnreadableStore store;
+  IniFile ini(&store);
+  ini.open("save.ini");
+  EXPECT_EQ(ini.read_number("SAVE", "1", 1), 1) << "read as empty";
+  ini.write_number("SAVE", "1", 5);
+  EXPECT_FALSE(ini.close());
+  ini.open("save.ini");
+  ini.write_number("SAVE", "2", 9);
+  EXPECT_FALSE(ini.close());
+  EXPECT_EQ(store.writes, 0);
+  // Once the player deletes it, a new file is the game's own.
+  EXPECT_TRUE(ini.remove("save.ini"));
+  ini.open("save.ini");
+  ini.write_number("SAVE", "1", 2);
+  EXPECT_TRUE(ini.close());
+  EXPECT_EQ(store.writes, 1);
+}
+
+TEST(Ini, AFileLargerThanTheLimitIsLeftExactlyAsItIs) {
+  testing::TempDir dir;
+  const std::string huge = "[SAVE]\n1=12\n" + std::string(kMaxStoredFile, ';') + "\n";
+  dir.write("save.ini", huge);
+  DirStore store(dir.path());
+  EXPECT_FALSE(store.read("save.ini").has_value());
+  IniFile ini(&store);
+  ini.open("save.ini");
+  EXPECT_EQ(ini.read_number("SAVE", "1", 1), 1);
+  ini.write_number("SAVE", "1", 3);
+  EXPECT_FALSE(ini.close());
+  EXPECT_EQ(dir.read("save.ini"), huge);
+  // Exactly at the limit it is still read.
+  dir.write("small.ini", std::string(kMaxStoredFile, ';'));
+  EXPECT_TRUE(store.read("small.ini").has_value());
 }
 
 }  // namespace

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "platform/dir_store.h"
-#include "platform/headless/headless_services.h"
-#include "platform/headless/test_support.h"
+#include "driver/headless_services.h"
+#include "driver/temp_dir.h"
 
 namespace zv {
 namespace {
@@ -29,7 +29,7 @@ struct Log {
 class Probe : public Behaviour {
  public:
   Probe(Log& log, std::string name) : log_(log), name_(std::move(name)) {}
-  std::function<void(Object&)> create, step, timer;
+  std::function<void(Object&)> create, step, timer, pressed, replied;
 
   void on_create(Object& o) override {
     log_.add(o.runtime(), name_ + " create");
@@ -44,12 +44,16 @@ class Probe : public Behaviour {
     if (timer) timer(o);
   }
   void on_pointer_held(Object& o) override { log_.add(o.runtime(), name_ + " held"); }
-  void on_pointer_pressed(Object& o) override { log_.add(o.runtime(), name_ + " pressed"); }
+  void on_pointer_pressed(Object& o) override {
+    log_.add(o.runtime(), name_ + " pressed");
+    if (pressed) pressed(o);
+  }
   void on_pointer_released(Object& o) override { log_.add(o.runtime(), name_ + " released"); }
   void on_released_anywhere(Object& o) override { log_.add(o.runtime(), name_ + " anywhere"); }
   void on_animation_end(Object& o) override { log_.add(o.runtime(), name_ + " animend"); }
   void on_http_reply(Object& o, const HttpReply& r) override {
     log_.add(o.runtime(), name_ + " reply" + std::to_string(r.id));
+    if (replied && r.id == 1) replied(o);
   }
   void on_draw(Object& o, Canvas& c) override {
     log_.add(o.runtime(), name_ + " draw");
@@ -92,7 +96,7 @@ class RuntimeTest : public ::testing::Test {
     return out;
   }
 
-  testing::TempDir dir_;
+  TempDir dir_;
   DirStore files_;
   DirAssets assets_;
   HeadlessAudio audio_;
@@ -325,6 +329,54 @@ TEST_F(RuntimeTest, RandomNumbersAreInclusiveAndFollowTheSeed) {
   EXPECT_EQ(seen.rbegin()->first, 4);
   rt_->seed(42);
   for (int v : first) ASSERT_EQ(rt_->random_int(1, 4), v);
+}
+
+// The numbers themselves are part of the contract: every backend and
+// compiler draws these from these seeds.
+TEST_F(RuntimeTest, RandomNumbersAreOneFixedSequence) {
+  struct Case {
+    std::uint64_t seed;
+    int lo, hi;
+    std::vector<int> numbers;
+  };
+  const Case cases[] = {
+      {1, 1, 650, {579, 313, 181, 347, 635, 160, 79, 616}},
+      {7, 1, 1200, {616, 451, 79, 247, 1022, 829, 610, 119}},
+      {123456789, -1000000, 1000000000,
+       {152817386, 702207688, 456930300, 854981705, 807512173, 29305707, 878487459, 688675906}},
+  };
+  for (const Case& c : cases) {
+    rt_->seed(c.seed);
+    std::vector<int> drawn;
+    for (std::size_t i = 0; i < c.numbers.size(); ++i) drawn.push_back(rt_->random_int(c.lo, c.hi));
+    EXPECT_EQ(drawn, c.numbers) << "seed " << c.seed;
+  }
+}
+
+// Answers and pointer changes are handed out one at a time, each to the
+// objects alive at that moment: an object made while one is handed out gets
+// the later ones of the same frame, not the one that made it.
+TEST_F(RuntimeTest, AnObjectMadeWhileAnEventIsHandedOutGetsOnlyTheLaterOnes) {
+  kind("from_reply");
+  kind("from_press");
+  kind("maker", 0, [](Probe& p) {
+    p.pressed = [](Object& o) { o.runtime().create("from_press", 0, 0); };
+    p.replied = [](Object& o) { o.runtime().create("from_reply", 0, 0); };
+  });
+  rt_->add_screen({"s", {{"maker", 0, 0, ""}}});
+  rt_->start("s");
+
+  rt_->post_http_reply({1, 0, 200, ""});
+  rt_->post_http_reply({2, 0, 200, ""});
+  frames(1);
+  EXPECT_FALSE(log_.has("1 from_reply reply1"));
+  EXPECT_TRUE(log_.has("1 from_reply reply2"));
+
+  rt_->post_pointer({PointerPhase::Down, 5, 5});
+  frames(1);
+  EXPECT_TRUE(log_.has("2 maker pressed"));
+  EXPECT_FALSE(log_.has("2 from_press pressed"));
+  EXPECT_TRUE(log_.has("2 from_press held"));  // the held-over pass of the press's own frame
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/test_support.h"
+#include "backends/headless/test_support.h"
 #include "puzzle/blocks.h"
 #include "puzzle/completion.h"
 
@@ -26,10 +26,8 @@ class BoardTest : public ::testing::Test {
     h_.rt().add_kind({"control_test", "", 0, true,
                       [this] { return std::make_unique<LevelController>(h_.sim->game(), level_); }});
     objects.insert(objects.begin(), Placement{"control_test", 0, 0, ""});
-    std::string name = "board" + std::to_string(++screens_);
-    h_.rt().add_screen({name, objects});
-    h_.rt().goto_screen(name);
-    h_.step(1);
+    ++screens_;
+    h_.open(std::move(objects), "board");
   }
 
   Object& at(const std::string& kind, int index = 0) { return *h_.rt().all(kind).at(index); }

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "game/game.h"
-#include "platform/headless/test_support.h"
+#include "backends/headless/test_support.h"
 #include "platform/ini.h"
 #include "model/level_file.h"
 

@@ -9,7 +9,7 @@
 #include <set>
 #include <sstream>
 
-#include "game/layouts.h"
+#include "app/layouts.h"
 #include "screens/tests/screens_fixture.h"
 
 namespace zv {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/test_support.h"
+#include "backends/headless/test_support.h"
 
 namespace zv::screens_test {
 

@@ -8,8 +8,8 @@
 set -eu
 cd "$(dirname "$0")/../.."
 
-SIM=${ZV_SIM_BIN:-build/default/platform/headless/zorvanta-sim}
-GAME=${ZV_DESKTOP_BIN:-build/default/platform/sdl/zorvanta}
+SIM=${ZV_SIM_BIN:-build/default/backends/headless/zorvanta-sim}
+GAME=${ZV_DESKTOP_BIN:-build/default/backends/sdl/zorvanta}
 for bin in "$SIM" "$GAME"; do
   [ -x "$bin" ] || { echo "30-desktop: $bin is missing (build first)" >&2; exit 1; }
 done
@@ -132,41 +132,15 @@ fi
 
 # --- Screenshots show something, and something different each.
 if python3 - "$tmp/menu.png" "$tmp/level.png" "$tmp/won.png" <<'PY'
-import struct, sys, zlib
+import sys
+sys.path.insert(0, "scripts/test.d")
+from pictures import rows
 
 def load(path):
-    data = open(path, "rb").read()
-    assert data[:8] == b"\x89PNG\r\n\x1a\n", f"{path}: not a PNG"
-    pos, idat = 8, b""
-    while pos < len(data):
-        size, kind = struct.unpack(">I4s", data[pos:pos + 8])
-        body = data[pos + 8:pos + 8 + size]
-        if kind == b"IHDR":
-            w, h, depth, ctype, _, _, interlace = struct.unpack(">IIBBBBB", body)
-        elif kind == b"IDAT":
-            idat += body
-        pos += 12 + size
-    assert depth == 8 and ctype in (2, 6) and interlace == 0, f"{path}: unexpected PNG kind"
-    bpp = 3 if ctype == 2 else 4
-    raw, stride = zlib.decompress(idat), w * bpp
-    rows, prev, i = [], bytearray(stride), 0
-    for _ in range(h):
-        f, line = raw[i], bytearray(raw[i + 1:i + 1 + stride])
-        i += 1 + stride
-        for x in range(stride):
-            a = line[x - bpp] if x >= bpp else 0
-            b, c = prev[x], prev[x - bpp] if x >= bpp else 0
-            if f == 1: line[x] = (line[x] + a) & 255
-            elif f == 2: line[x] = (line[x] + b) & 255
-            elif f == 3: line[x] = (line[x] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                line[x] = (line[x] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        rows.append(bytes(line))
-        prev = line
+    rows_, w, h, bpp = rows(path)
+    stride = w * bpp
     # Every 4th pixel of every 4th row is plenty to judge.
-    return [tuple(r[x:x + 3]) for r in rows[::4] for x in range(0, stride, bpp * 4)], (w, h)
+    return [tuple(r[x:x + 3]) for r in rows_[::4] for x in range(0, stride, bpp * 4)], (w, h)
 
 shots = {p: load(p) for p in sys.argv[1:]}
 bad = 0
@@ -189,6 +163,48 @@ sys.exit(1 if bad else 0)
 PY
 then ok "screenshots of menu, level and won screen are drawn and differ"; else fail "screenshots are drawn and differ"; fi
 
+# --- Without a GPU only the changed parts of the screen are drawn again; after
+# four seconds of twinkling stars the menu must look as when drawn whole
+# (OpenGL in software, which draws every frame whole; the two rasterisers
+# differ by a few levels at most, a star left behind by hundreds).
+printf 'step 300\nstate\n' >"$tmp/idle.txt"
+for how in piecemeal whole; do
+  driver=""
+  [ "$how" = whole ] && driver=opengl
+  env ${driver:+SDL_RENDER_DRIVER=$driver} timeout 60 xvfb-run -a -s "$SCREEN" "$GAME" --seed $SEED --window 650x1200 \
+    --script "$tmp/idle.txt" --screenshot "299:$tmp/idle-$how.png" >/dev/null 2>"$tmp/idle-$how.err" || true
+done
+worst=$(python3 scripts/test.d/pictures.py worst "$tmp/idle-piecemeal.png" "$tmp/idle-whole.png" 2>&1 || true)
+if awk -v w="$worst" 'BEGIN { exit !(w + 0 == w && w < 40) }'; then
+  ok "the menu drawn piecemeal looks as drawn whole (worst 10x10 block differs by $worst)"
+else
+  fail "the menu drawn piecemeal differs from the menu drawn whole: $worst"
+fi
+
+# --- A data folder that cannot be written: said once on stderr, shown on screen.
+printf 'x' >"$tmp/not-a-folder"
+printf 'step 70\nstate\n' >"$tmp/menu70.txt"
+timeout 60 xvfb-run -a -s "$SCREEN" "$GAME" --seed $SEED --data "$tmp/not-a-folder/zorvanta" --window 650x1200 \
+  --script "$tmp/menu70.txt" --screenshot "65:$tmp/unsaved.png" >/dev/null 2>"$tmp/unsaved.err" || true
+timeout 60 xvfb-run -a -s "$SCREEN" "$GAME" --seed $SEED --window 650x1200 \
+  --script "$tmp/menu70.txt" --screenshot "65:$tmp/saved.png" >/dev/null 2>/dev/null || true
+band=$(python3 scripts/test.d/pictures.py worst "$tmp/unsaved.png" "$tmp/saved.png" 0 0 650 50 2>&1 || true)
+if [ "$(grep -c "progress cannot be saved" "$tmp/unsaved.err")" = 1 ] &&
+  awk -v w="$band" 'BEGIN { exit !(w + 0 == w && w > 40) }'; then
+  ok "an unwritable data folder is said once on stderr and shown on screen"
+else
+  fail "an unwritable data folder: stderr $(cat "$tmp/unsaved.err"), band differs by $band"
+fi
+
+# --- No sound device: one line instead of the sound libraries' own.
+SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH=/dev/null timeout 60 xvfb-run -a -s "$SCREEN" "$GAME" --window 650x1200 \
+  --script "$tmp/menu70.txt" >/dev/null 2>"$tmp/nosound.err" || true
+if [ "$(cat "$tmp/nosound.err")" = "zorvanta: sound off: no audio device" ]; then
+  ok "without a sound device one line says so"
+else
+  fail "without a sound device stderr says: $(cat "$tmp/nosound.err")"
+fi
+
 # --- The plain program (as `make play` starts it) opens and keeps running.
 mkdir -p "$tmp/xdg"
 if XDG_DATA_HOME="$tmp/xdg" timeout 30 xvfb-run -a -s "$SCREEN" sh -c '
@@ -201,5 +217,20 @@ else
   fail "zorvanta starts and stays up for 3 s: $(cat "$tmp/plain.log")"
 fi
 if [ -s "$tmp/xdg/zorvanta/install_id" ]; then ok "the data folder and install id are made"; else fail "no install id in \$XDG_DATA_HOME/zorvanta"; fi
+grep -q "width" "$tmp/xdg/zorvanta/window.ini" 2>/dev/null && ok "the window's place is kept in window.ini" ||
+  fail "no window.ini in \$XDG_DATA_HOME/zorvanta"
+
+# The next start takes the window back as it was (too small a size grows to the least).
+printf '[window]\nx=30\ny=40\nwidth=60\nheight=100\nfullscreen=0\n' >"$tmp/xdg/zorvanta/window.ini"
+XDG_DATA_HOME="$tmp/xdg" timeout 30 xvfb-run -a -s "$SCREEN" sh -c '
+  "$1" & pid=$!
+  sleep 2
+  kill $pid; wait $pid 2>/dev/null' sh "$GAME" >/dev/null 2>&1 || true
+if grep -q 'x="30"' "$tmp/xdg/zorvanta/window.ini" && grep -q 'y="40"' "$tmp/xdg/zorvanta/window.ini" &&
+  grep -q 'width="130"' "$tmp/xdg/zorvanta/window.ini" && grep -q 'height="240"' "$tmp/xdg/zorvanta/window.ini"; then
+  ok "the window comes back where it was, no smaller than the least size"
+else
+  fail "the window's place after a restart: $(cat "$tmp/xdg/zorvanta/window.ini")"
+fi
 
 [ "$failures" -eq 0 ]

@@ -6,7 +6,7 @@
 set -eu
 cd "$(dirname "$0")/../.."
 
-SIM=build/default/platform/headless/zorvanta-sim
+SIM=build/default/backends/headless/zorvanta-sim
 export ZV_LEADERBOARD_BIN=build/default/server/zorvanta-leaderboard
 [ -x "$SIM" ] && [ -x "$ZV_LEADERBOARD_BIN" ] || { echo "55-game-leaderboard: build first" >&2; exit 1; }
 

@@ -8,7 +8,7 @@
 set -eu
 cd "$(dirname "$0")/../.."
 
-SIM=build/default/platform/headless/zorvanta-sim
+SIM=build/default/backends/headless/zorvanta-sim
 LEVELS=build/default/tools/levels/zorvanta-levels
 export ZV_LEADERBOARD_BIN=build/default/server/zorvanta-leaderboard
 [ -x "$SIM" ] && [ -x "$LEVELS" ] && [ -x "$ZV_LEADERBOARD_BIN" ] || { echo "56-daily-leaderboard: build first" >&2; exit 1; }

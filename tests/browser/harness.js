@@ -7,7 +7,7 @@ const { execFileSync, spawnSync } = require('child_process');
 const fs = require('fs');
 const os = require('os');
 const path = require('path');
-const { serve } = require('../../platform/web/tools/serve.js');
+const { serve } = require('../../backends/web/tools/serve.js');
 
 const root = path.resolve(__dirname, '../..');
 const output = path.join(__dirname, 'output');
@@ -146,7 +146,7 @@ function blockFor(s, move) {
 
 // The headless driver, on a fresh data folder; returns its `state` lines.
 function runSim(script, seed) {
-  const sim = process.env.ZV_SIM || path.join(root, 'build/default/platform/headless/zorvanta-sim');
+  const sim = process.env.ZV_SIM || path.join(root, 'build/default/backends/headless/zorvanta-sim');
   const data = fs.mkdtempSync(path.join(os.tmpdir(), 'zorvanta-sim-'));
   try {
     const r = spawnSync(sim, ['--data', data, '--seed', String(seed)], { input: script.join('\n') + '\n', encoding: 'utf8' });

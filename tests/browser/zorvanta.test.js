@@ -9,7 +9,7 @@ const fs = require('fs');
 const path = require('path');
 const zlib = require('zlib');
 const h = require('./harness.js');
-const { compressible } = require('../../platform/web/tools/serve.js');
+const { compressible } = require('../../backends/web/tools/serve.js');
 
 const site = path.join(h.root, 'build/web/site');
 const testSite = path.join(h.root, 'build/web/site-test');

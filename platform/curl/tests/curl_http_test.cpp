@@ -14,8 +14,8 @@
 #include <curl/curl.h>
 #include <httplib.h>
 
-#include "platform/headless/sim.h"
-#include "platform/headless/test_support.h"
+#include "backends/headless/sim.h"
+#include "backends/headless/test_support.h"
 
 namespace zv {
 namespace {
@@ -74,6 +74,16 @@ class CurlHttpTest : public ::testing::Test {
     });
     server_->Post("/quelmira/ShowHiscore.php", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("3___Ann___305,,,9___Bob___412\n", "text/plain");
+    });
+    // Replies of a given size, whole or chunked without an end in sight.
+    server_->Post("/sized", [](const httplib::Request& req, httplib::Response& res) {
+      res.set_content(std::string(std::stoul(req.get_param_value("n")), 'x'), "text/plain");
+    });
+    server_->Post("/endless", [](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/plain", [](std::size_t, httplib::DataSink& sink) {
+        const std::string chunk(4096, 'x');
+        return sink.write(chunk.data(), chunk.size());
+      });
     });
     port_ = server_->bind_to_any_port("127.0.0.1");
     ASSERT_GT(port_, 0);
@@ -178,6 +188,24 @@ TEST_F(CurlHttpTest, AnUntrustedServerGivesAFailedReplyAndNoBody) {
   EXPECT_EQ(hits(), 0) << "no request reached the server";
 }
 
+TEST_F(CurlHttpTest, AReplyLongerThanTheCapIsAFailedRequest) {
+  struct Case {
+    const char* what;
+    std::string path;
+    bool taken;
+  } cases[] = {
+      {"exactly the cap", "/sized?n=" + std::to_string(kMaxReplyBody), true},
+      {"one byte more", "/sized?n=" + std::to_string(kMaxReplyBody + 1), false},
+      {"10 MB", "/sized?n=10000000", false},
+      {"an endless chunked reply", "/endless", false},
+  };
+  for (const Case& c : cases) {
+    const HttpReply reply = exchange({served_->cert, 5, 20}, url(c.path));
+    EXPECT_EQ(reply.status, c.taken ? 0 : CURLE_WRITE_ERROR) << c.what;
+    EXPECT_EQ(reply.body.size(), c.taken ? kMaxReplyBody : 0u) << c.what;
+  }
+}
+
 TEST_F(CurlHttpTest, AServerThatNeverAnswersEndsAfterTheTimeOut) {
   const HttpReply reply = exchange({served_->cert, 5, 1}, url("/never"));
   EXPECT_EQ(reply.status, CURLE_OPERATION_TIMEDOUT);
@@ -202,8 +230,7 @@ TEST_F(CurlHttpTest, TheLeaderboardObjectsTalkToARealService) {
   sim.game().state().namelocal = "Tom & Jerry=1%+";
   sim.game().state().fintimer = 754;
   Runtime& rt = sim.runtime();
-  rt.add_screen({"t", {{"object119sendhighscore", 0, 0, ""}, {"object119drawhighscore1", 25, 180, ""}}});
-  rt.goto_screen("t");
+  testing::open_test_screen(rt, {{"object119sendhighscore", 0, 0, ""}, {"object119drawhighscore1", 25, 180, ""}});
   sim.step(3);  // the list request as the screen starts, the submit request 2 frames later
   http->finish_all(rt);
   sim.step(1);

@@ -1,0 +1,62 @@
+#include "app/app.h"
+
+#include "app/layouts.h"
+
+namespace zv {
+
+App::App(Runtime& runtime, GameSettings settings)
+    : levels_(std::make_unique<LevelContent>()), game_(runtime, std::move(settings), *levels_) {}
+
+bool App::load(std::string* error) {
+  std::string ignored;
+  if (!error) error = &ignored;
+  Runtime& rt = runtime();
+  auto text = rt.assets().read("screens.txt");
+  if (!text) {
+    *error = "screens.txt is missing from the assets";
+    return false;
+  }
+  auto layouts = parse_layouts(*text, error);
+  if (!layouts) return false;
+  auto levels = load_levels(rt.assets(), error);
+  if (!levels) return false;
+  *levels_ = std::move(*levels);
+
+  for (KindDef& kind : game_kinds(game_)) rt.add_kind(std::move(kind));
+
+  // Screen order: the start-up screen, then level N at index N, then every other screen.
+  std::vector<ScreenLayout> order;
+  for (const ScreenLayout& s : layouts->screens)
+    if (s.name == kStartScreen) order.push_back(s);
+  if (order.empty()) {
+    *error = std::string("screens.txt: no [") + kStartScreen + "]";
+    return false;
+  }
+  for (const Level& level : levels_->levels) {
+    ScreenLayout screen{level_screen_name(level.number), layouts->level_before};
+    for (const Placement& p : level_placements(level)) screen.objects.push_back(p);
+    for (const Placement& p : layouts->level_after) screen.objects.push_back(p);
+    order.push_back(std::move(screen));
+  }
+  for (const ScreenLayout& s : layouts->screens)
+    if (s.name != kStartScreen) order.push_back(s);
+
+  for (const ScreenLayout& s : order) {
+    for (const Placement& p : s.objects) {
+      if (!rt.has_kind(p.kind)) {
+        *error = "screens.txt: unknown object kind " + p.kind + " on " + s.name;
+        return false;
+      }
+      if (!p.sprite.empty() && !rt.catalogue().sprite(p.sprite)) {
+        *error = "screens.txt: unknown sprite " + p.sprite + " on " + s.name;
+        return false;
+      }
+    }
+    rt.add_screen(s);
+  }
+  return true;
+}
+
+void App::start() { runtime().start(kStartScreen); }
+
+}  // namespace zv

@@ -1,0 +1,60 @@
+#include "app/layouts.h"
+
+#include <sstream>
+
+#include "platform/ini.h"
+
+namespace zv {
+
+std::optional<ScreenLayouts> parse_layouts(std::string_view text, std::string* error) {
+  ScreenLayouts out;
+  std::istringstream in{std::string(text)};
+  std::string line;
+  int number = 0;
+  enum { None, Screen, Level } where = None;
+  bool level_mark = false;
+  auto fail = [&](const std::string& what) {
+    if (error) *error = "screens.txt:" + std::to_string(number) + ": " + what;
+    return std::nullopt;
+  };
+  while (std::getline(in, line)) {
+    ++number;
+    if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
+    std::istringstream words(line);
+    std::vector<std::string> w;
+    for (std::string word; words >> word;) w.push_back(word);
+    if (w.empty()) continue;
+    if (w[0].front() == '[') {
+      if (w.size() != 1 || w[0].back() != ']' || w[0].size() < 3)
+        return fail("a section line is [name]");
+      std::string name = w[0].substr(1, w[0].size() - 2);
+      if (name == "level") {
+        where = Level;
+      } else {
+        for (const ScreenLayout& s : out.screens)
+          if (s.name == name) return fail("screen " + name + " is laid out twice");
+        out.screens.push_back({name, {}});
+        where = Screen;
+      }
+      continue;
+    }
+    if (where == None) return fail("an object before the first [screen]");
+    if (where == Level && w.size() == 1 && w[0] == "level") {
+      if (level_mark) return fail("`level` stands twice in [level]");
+      level_mark = true;
+      continue;
+    }
+    if (w.size() != 3 && w.size() != 4) return fail("expected: kind x y [sprite]");
+    auto x = parse_number(w[1]);
+    auto y = parse_number(w[2]);
+    if (!x || !y) return fail("position is not a number");
+    Placement p{w[0], *x, *y, w.size() == 4 ? w[3] : std::string()};
+    if (where == Screen)
+      out.screens.back().objects.push_back(p);
+    else
+      (level_mark ? out.level_after : out.level_before).push_back(p);
+  }
+  return out;
+}
+
+}  // namespace zv

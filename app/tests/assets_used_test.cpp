@@ -1,0 +1,62 @@
+// Every look in the sprite list is drawn, and every sound played, somewhere in
+// the game: a walk through every screen at several stages of progress, with a
+// press on each screen's first object, shows them all.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "backends/headless/test_support.h"
+
+namespace zv {
+namespace {
+
+void tap(testing::SimHarness& h, const Object& o) {
+  Rect r = o.outline();
+  h.rt().post_pointer({PointerPhase::Down, (r.left + r.right) / 2, (r.top + r.bottom) / 2});
+  h.rt().post_pointer({PointerPhase::Up, (r.left + r.right) / 2, (r.top + r.bottom) / 2});
+}
+
+TEST(Assets, EverySpriteIsDrawnAndEverySoundPlayedSomewhere) {
+  std::set<std::string> drawn, played;
+  auto collect = [&](testing::SimHarness& h, int frames) {
+    for (int i = 0; i < frames; ++i) {
+      h.step(1);
+      for (const DrawCommand& c : h.rt().draw_list())
+        if (const auto* s = std::get_if<SpriteCommand>(&c)) drawn.insert(s->sprite);
+      for (const std::string& name : h.sim->audio().take_started()) played.insert(name);
+    }
+  };
+  for (int save : {1, 3, 46}) {
+    testing::SimHarness h("[SAVE]\n1=" + std::to_string(save) + "\n");
+    collect(h, 62);
+    for (const ScreenLayout& screen : h.rt().screens()) {
+      h.rt().goto_screen(screen.name);
+      collect(h, 150);
+      // A solved board shows its blocks in the solved look.
+      if (Object* skip = h.rt().first("objectSkipLevel")) {
+        tap(h, *skip);
+        collect(h, 2);
+      }
+      // Buttons click or refuse (a locked group at the start of the game).
+      if (Object* group = h.rt().first("red9_m2_o")) {
+        tap(h, *group);
+        collect(h, 2);
+      }
+      // The day's ranking switches to yesterday's (and its control to "Today").
+      if (Object* day = h.rt().first("daily_day_o")) {
+        tap(h, *day);
+        collect(h, 3);
+      }
+    }
+  }
+  std::vector<std::string> unused;
+  testing::SimHarness h;
+  for (const SpriteInfo& s : h.rt().catalogue().sprites)
+    if (!drawn.count(s.name)) unused.push_back(s.name);
+  for (const SoundInfo& s : h.rt().catalogue().sounds)
+    if (!played.count(s.name)) unused.push_back(s.name);
+  EXPECT_TRUE(unused.empty()) << ::testing::PrintToString(unused);
+}
+
+}  // namespace
+}  // namespace zv

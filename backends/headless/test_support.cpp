@@ -1,0 +1,51 @@
+#include "backends/headless/test_support.h"
+
+#include <stdlib.h>
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#ifndef ZV_ASSET_DIR
+#define ZV_ASSET_DIR "assets"
+#endif
+
+namespace zv::testing {
+
+namespace fs = std::filesystem;
+
+SimHarness::SimHarness(std::optional<std::string> save_ini, std::uint64_t seed, std::string asset_dir) {
+  if (save_ini) data.write("save.ini", *save_ini);
+  SimOptions options;
+  options.data_dir = data.path();
+  options.asset_dir = asset_dir.empty() ? ZV_ASSET_DIR : asset_dir;
+  options.seed = seed;
+  sim = std::make_unique<Sim>(std::move(options));
+  if (!sim->ok()) throw std::runtime_error("the game did not load: " + sim->error());
+}
+
+std::string SimHarness::run(const std::string& script) {
+  std::istringstream in(script);
+  std::ostringstream out, err;
+  if (sim->run_script(in, out, err) != 0) throw std::runtime_error("bad script line: " + err.str());
+  return out.str();
+}
+
+nlohmann::json SimHarness::state() { return nlohmann::json::parse(sim->state_json()); }
+
+std::string open_test_screen(Runtime& rt, std::vector<Placement> objects, const std::string& prefix) {
+  static int count = 0;
+  std::string name = prefix + std::to_string(++count);
+  rt.add_screen({name, std::move(objects)});
+  rt.goto_screen(name);
+  return name;
+}
+
+std::vector<nlohmann::json> instances_of(const nlohmann::json& state, const std::string& kind) {
+  std::vector<nlohmann::json> out;
+  for (const auto& i : state["instances"])
+    if (i["kind"] == kind) out.push_back(i);
+  return out;
+}
+
+}  // namespace zv::testing

@@ -1,0 +1,47 @@
+#pragma once
+// Helpers for tests that drive the game in-process: a temporary data folder,
+// a Sim on the real assets, and reading the `state` JSON back.
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "backends/headless/sim.h"
+#include "driver/temp_dir.h"
+
+namespace zv::testing {
+
+// Opens a screen of its own that holds just `objects`, as the game opens a
+// screen: it starts at the end of the next frame, which is then frame 0 of
+// that screen. Returns the screen's name: `prefix` and a number.
+std::string open_test_screen(Runtime& rt, std::vector<Placement> objects, const std::string& prefix = "test_screen_");
+
+struct SimHarness {
+  TempDir data;
+  std::unique_ptr<Sim> sim;
+
+  // Starts the game (frame 0 of goto_room) on the given assets; a progress
+  // file can be written into `data` before by passing `save_ini`.
+  explicit SimHarness(std::optional<std::string> save_ini = std::nullopt, std::uint64_t seed = 1,
+                      std::string asset_dir = "");
+
+  // Runs script lines (one or several, separated by newlines); fails the test on a bad line.
+  std::string run(const std::string& script);
+  nlohmann::json state();
+  void step(int frames) { sim->step(frames); }
+  // open_test_screen, then the frame that opens it.
+  void open(std::vector<Placement> objects, const std::string& prefix = "test_screen_") {
+    open_test_screen(rt(), std::move(objects), prefix);
+    step(1);
+  }
+  Runtime& rt() { return sim->runtime(); }
+  GameState& game_state() { return sim->game().state(); }
+};
+
+// The instances of `kind` in a state JSON.
+std::vector<nlohmann::json> instances_of(const nlohmann::json& state, const std::string& kind);
+
+}  // namespace zv::testing

@@ -1,0 +1,72 @@
+// The host builds the game on any backend's services and runs it in real
+// time, holding while a dialog is open.
+#include "backends/host/host.h"
+
+#include <gtest/gtest.h>
+
+#include "driver/headless_services.h"
+#include "driver/temp_dir.h"
+#include "platform/dir_store.h"
+
+namespace zv {
+namespace {
+
+struct Hosted {
+  TempDir data;
+  DirStore files{data.path()};
+  DirAssets assets{ZV_ASSET_DIR};
+  RecordingHttp http;
+  RecordingDialogs dialogs;
+  HeadlessDevice device{std::nullopt, 5};
+  std::unique_ptr<HeadlessAudio> audio;
+  Host host{assets};  // last: the game goes before the services it uses
+
+  Hosted() {
+    audio = std::make_unique<HeadlessAudio>(host.catalogue().sounds);
+    Services s;
+    s.audio = audio.get();
+    s.files = &files;
+    s.http = &http;
+    s.dialogs = &dialogs;
+    s.device = &device;
+    host.start(s, GameSettings{});
+  }
+};
+
+TEST(Host, StartsTheGameOnTheStartUpScreen) {
+  Hosted h;
+  ASSERT_TRUE(h.host.ok()) << h.host.error();
+  EXPECT_EQ(h.host.runtime().screen(), kStartScreen);
+  EXPECT_EQ(h.host.runtime().frame(), 0);
+  h.host.step(62);
+  EXPECT_EQ(h.host.runtime().screen(), kMenuScreen);
+}
+
+TEST(Host, BadContentIsAnErrorNotACrash) {
+  TempDir empty;
+  DirAssets assets(empty.path());
+  Host host(assets);
+  EXPECT_FALSE(host.ok());
+  EXPECT_FALSE(host.error().empty());
+  EXPECT_FALSE(host.start(Services{}, GameSettings{}));
+}
+
+TEST(Host, RealTimeHoldsWhileADialogIsOpenAndGoesOnWithoutAJump) {
+  Hosted h;
+  ASSERT_TRUE(h.host.ok()) << h.host.error();
+  double now = 100;
+  EXPECT_EQ(h.host.run_due_frames(now), 1);  // the first frame at once
+  for (int i = 0; i < 60; ++i) h.host.run_due_frames(now += 1.0 / 60);
+  EXPECT_EQ(h.host.runtime().frame(), 61);
+
+  h.dialogs.ask(1, DialogKind::YesNo, "?", "");
+  for (int i = 0; i < 600; ++i) EXPECT_EQ(h.host.run_due_frames(now += 1.0 / 60), 0);
+  EXPECT_EQ(h.host.runtime().frame(), 61);
+
+  h.dialogs.answered(1);
+  EXPECT_EQ(h.host.run_due_frames(now += 1.0 / 60), 1);  // ten seconds later, one frame, not a burst
+  EXPECT_EQ(h.host.runtime().frame(), 62);
+}
+
+}  // namespace
+}  // namespace zv

@@ -1,0 +1,85 @@
+// zorvanta in the browser. main() asks the page to load the art, fonts,
+// sounds, saved files and settings (zorvanta.js); when they are in,
+// zv_web_start builds the game and the browser's animation frames drive it.
+// The other exported functions carry input, replies and answers from JS.
+#include <emscripten.h>
+
+#include <memory>
+#include <string>
+
+#include "game/settings_file.h"
+#include "backends/web/js_api.h"
+#include "backends/web/web_game.h"
+#include "backends/web/web_services.h"
+
+namespace {
+
+// The play area in screen units: the backgrounds' size.
+constexpr int kScreenWidth = 650;
+constexpr int kScreenHeight = 1200;
+
+struct Page {
+  explicit Page(const zv::GameSettings& settings)
+      : browser(settings) {
+    game.start(browser.services(), settings);
+  }
+  zv::BrowserServices browser;
+  zv::WebGame game;
+};
+
+std::unique_ptr<Page> page;
+
+void tick() {
+  if (page) page->game.tick(emscripten_get_now());
+}
+
+}  // namespace
+
+#ifdef ZV_WEB_TEST_HOOKS
+void zv_install_test_hooks(zv::WebGame& game);
+#endif
+
+extern "C" {
+
+// The page has loaded everything; settings_ini is the text of settings.ini
+// served beside the page ("" when there is none).
+EMSCRIPTEN_KEEPALIVE void zv_web_start(const char* settings_ini) {
+  if (page) return;
+  page = std::make_unique<Page>(zv::parse_settings(settings_ini ? settings_ini : ""));
+  if (!page->game.ok()) {
+    // Bad content is a build fault; the page stays black rather than crash.
+    emscripten_log(EM_LOG_ERROR, "zorvanta: %s", page->game.error().c_str());
+    page.reset();
+    return;
+  }
+#ifdef ZV_WEB_TEST_HOOKS
+  zv_install_test_hooks(page->game);
+#endif
+  emscripten_set_main_loop(tick, 0, 0);
+}
+
+// phase: 0 down, 1 move, 2 up; x, y in screen units.
+EMSCRIPTEN_KEEPALIVE void zv_web_pointer(int phase, double x, double y) {
+  if (!page) return;
+  const zv::PointerPhase p = phase == 0   ? zv::PointerPhase::Down
+                             : phase == 2 ? zv::PointerPhase::Up
+                                          : zv::PointerPhase::Move;
+  page->game.runtime().post_pointer({p, x, y});
+}
+
+EMSCRIPTEN_KEEPALIVE void zv_web_http_reply(int id, int status, int http_status, const char* body) {
+  if (page) page->browser.http.arrived({id, status, http_status, body ? body : ""});
+}
+
+EMSCRIPTEN_KEEPALIVE void zv_web_dialog_answer(int id, int accepted, const char* text) {
+  if (!page) return;
+  page->browser.dialogs.answered(id);
+  page->game.runtime().post_dialog_answer({id, accepted != 0, text ? text : ""});
+}
+
+}  // extern "C"
+
+int main() {
+  zv_js_boot(kScreenWidth, kScreenHeight);
+  return 0;
+}

@@ -1,0 +1,599 @@
+// The browser half of the web build (an Emscripten --js-library): what C++
+// cannot do itself. Drawing on a 2D canvas from the packed art, text in the
+// game's fonts, Web Audio, fetch, the two dialogs as HTML overlays, pointer
+// input, IndexedDB storage and the screen wake lock. The C prototypes are in
+// backends/web/js_api.h; answers go back through the exported zv_web_*
+// functions of backends/web/main.cpp.
+
+mergeInto(LibraryManager.library, {
+  $ZV: {
+    // Sets the page's state; the library's object holds functions only.
+    init: function (width, height) {
+      ZV.W = width;
+      ZV.H = height;
+      ZV.canvas = document.getElementById('screen');
+      ZV.ctx = ZV.canvas.getContext('2d', { alpha: false });
+      ZV.view = { s: 1, ox: 0, oy: 0 };
+      ZV.sprites = [];  // by place in the sprite list: {w, h, ox, oy, frames: [[page, x, y]]}
+      ZV.pages = [];    // atlas images
+      ZV.fonts = [];    // by place in the font list: {family, size}
+      ZV.pointerId = null;
+      ZV.drawn = 0;
+      ZV.drewOnce = false;
+      ZV.audio = { ctx: null, unlocked: false, paused: false, buffers: [], voices: [], pendingLoops: new Set() };
+      ZV.store = { map: new Map(), db: null, local: false, pending: new Map() };
+      ZV.dialogs = { queue: [], open: false };
+      ZV.wake = { wanted: false, lock: null };
+    },
+
+    // A malloc'd UTF-8 copy of a JS string; the C side frees it.
+    cstr: function (s) {
+      var n = lengthBytesUTF8(s) + 1;
+      var p = _malloc(n);
+      stringToUTF8(s, p, n);
+      return p;
+    },
+
+    // Calls an exported C function with JS strings as its trailing arguments.
+    callWithStrings: function (name, numbers, strings) {
+      var ptrs = strings.map(ZV.cstr);
+      try {
+        Module[name].apply(null, numbers.concat(ptrs));
+      } finally {
+        ptrs.forEach(function (p) { _free(p); });
+      }
+    },
+
+    // --- the canvas ---
+
+    fitCanvas: function () {
+      var c = ZV.canvas;
+      var dpr = window.devicePixelRatio || 1;
+      var w = Math.max(1, Math.round(c.clientWidth * dpr));
+      var h = Math.max(1, Math.round(c.clientHeight * dpr));
+      if (c.width !== w || c.height !== h) {
+        c.width = w;
+        c.height = h;
+      }
+      // Letterbox: the whole play area, as large as fits, centred.
+      var s = Math.min(w / ZV.W, h / ZV.H);
+      ZV.view.s = s;
+      ZV.view.ox = (w - ZV.W * s) / 2;
+      ZV.view.oy = (h - ZV.H * s) / 2;
+    },
+
+    // A pointer event's position in screen units.
+    toScreen: function (e) {
+      var r = ZV.canvas.getBoundingClientRect();
+      var k = r.width > 0 ? ZV.canvas.width / r.width : 1;
+      var px = (e.clientX - r.left) * k, py = (e.clientY - r.top) * k;
+      return [(px - ZV.view.ox) / ZV.view.s, (py - ZV.view.oy) / ZV.view.s];
+    },
+
+    // --- pointer: touch and mouse as one pointer, the first finger only ---
+
+    listenPointer: function () {
+      var c = ZV.canvas;
+      var send = function (phase, e) {
+        var p = ZV.toScreen(e);
+        Module['_zv_web_pointer'](phase, p[0], p[1]);
+      };
+      var opts = { passive: false };
+      c.addEventListener('pointerdown', function (e) {
+        ZV.unlockAudio();
+        e.preventDefault();
+        if (ZV.pointerId !== null) return;
+        ZV.pointerId = e.pointerId;
+        try { c.setPointerCapture(e.pointerId); } catch (err) {}
+        send(0, e);
+      }, opts);
+      c.addEventListener('pointermove', function (e) {
+        if (e.pointerId !== ZV.pointerId) return;
+        e.preventDefault();
+        send(1, e);
+      }, opts);
+      var end = function (e) {
+        ZV.unlockAudio();
+        if (e.pointerId !== ZV.pointerId) return;
+        e.preventDefault();
+        ZV.pointerId = null;
+        send(2, e);
+      };
+      c.addEventListener('pointerup', end, opts);
+      c.addEventListener('pointercancel', end, opts);
+      // A capture lost without an up (the page hidden mid-press) still lets go.
+      c.addEventListener('lostpointercapture', end, opts);
+      c.addEventListener('contextmenu', function (e) { e.preventDefault(); }, opts);
+      // Browsers count a touch's end, not its start, as the gesture that may start sound.
+      window.addEventListener('touchend', ZV.unlockAudio, { passive: true });
+      window.addEventListener('keydown', ZV.unlockAudio);
+    },
+
+    // --- sound ---
+
+    unlockAudio: function () {
+      var a = ZV.audio.ctx;
+      if (!a || a.state === 'running') return;
+      ZV.audio.unlocked = true;
+      a.resume().catch(function () {});
+      // Some phones also want a sound started inside the gesture.
+      try {
+        var src = a.createBufferSource();
+        src.buffer = a.createBuffer(1, 1, 22050);
+        src.connect(a.destination);
+        src.start(0);
+      } catch (err) {}
+    },
+
+    startVoice: function (sound, loop) {
+      var A = ZV.audio;
+      var src = A.ctx.createBufferSource();
+      src.buffer = A.buffers[sound];
+      src.loop = !!loop;
+      src.connect(A.ctx.destination);
+      src.onended = function () {
+        var list = A.voices[sound];
+        var i = list.indexOf(src);
+        if (i >= 0) list.splice(i, 1);
+      };
+      A.voices[sound].push(src);
+      src.start(0);
+    },
+
+    loadSounds: function (list) {
+      var A = ZV.audio;
+      var Ctx = window.AudioContext || window.webkitAudioContext;
+      if (!Ctx) return;
+      A.ctx = new Ctx();
+      list.forEach(function (s, i) {
+        A.voices[i] = [];
+        fetch(s.file)
+          .then(function (r) { if (!r.ok) throw new Error(s.file); return r.arrayBuffer(); })
+          .then(function (data) {
+            return new Promise(function (ok, fail) { A.ctx.decodeAudioData(data, ok, fail); });
+          })
+          .then(function (buffer) {
+            A.buffers[i] = buffer;
+            // A loop asked for before its sound was ready starts now.
+            if (A.pendingLoops.delete(i)) ZV.startVoice(i, true);
+          })
+          .catch(function () {});  // a sound that will not load stays silent
+      });
+    },
+
+    // --- saved files: IndexedDB, else localStorage, else this visit only ---
+
+    openStore: function () {
+      var S = ZV.store;
+      var useLocal = function () {
+        try {
+          for (var i = 0; i < localStorage.length; ++i) {
+            var k = localStorage.key(i);
+            if (k.indexOf('zorvanta/') === 0) S.map.set(k.slice(9), localStorage.getItem(k));
+          }
+          S.local = true;
+        } catch (err) {}
+      };
+      return new Promise(function (done) {
+        var req;
+        try {
+          req = indexedDB.open('zorvanta', 1);
+        } catch (err) {
+          useLocal();
+          return done();
+        }
+        req.onupgradeneeded = function () { req.result.createObjectStore('files'); };
+        req.onerror = req.onblocked = function () { useLocal(); done(); };
+        req.onsuccess = function () {
+          var db = req.result;
+          var tx = db.transaction('files', 'readonly');
+          var cursor = tx.objectStore('files').openCursor();
+          cursor.onsuccess = function () {
+            var c = cursor.result;
+            if (!c) return;
+            S.map.set(String(c.key), String(c.value));
+            c.continue();
+          };
+          tx.oncomplete = function () { S.db = db; done(); };
+          tx.onerror = tx.onabort = function () { useLocal(); done(); };
+        };
+      }).then(function () {
+        if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
+      });
+    },
+
+    // Commits one file (null: its removal) at once; a write still in flight
+    // is sent again when the page is hidden.
+    persist: function (name, content) {
+      var S = ZV.store;
+      if (S.local) {
+        try {
+          if (content === null) localStorage.removeItem('zorvanta/' + name);
+          else localStorage.setItem('zorvanta/' + name, content);
+          return true;
+        } catch (err) {
+          return false;
+        }
+      }
+      if (!S.db) return false;
+      S.pending.set(name, content);
+      try {
+        var tx = S.db.transaction('files', 'readwrite', { durability: 'strict' });
+        var files = tx.objectStore('files');
+        if (content === null) files.delete(name);
+        else files.put(content, name);
+        tx.oncomplete = function () {
+          if (S.pending.get(name) === content) S.pending.delete(name);
+        };
+      } catch (err) {}
+      return true;
+    },
+
+    flushStore: function () {
+      ZV.store.pending.forEach(function (content, name) { ZV.persist(name, content); });
+    },
+
+    // --- dialogs: HTML overlays, one at a time ---
+
+    showNextDialog: function () {
+      var D = ZV.dialogs;
+      if (D.open || D.queue.length === 0) return;
+      var d = D.queue.shift();
+      D.open = true;
+      var layer = document.createElement('div');
+      layer.className = 'zv-dialog';
+      layer.setAttribute('role', 'dialog');
+      layer.dataset.kind = d.yesNo ? 'yesno' : 'text';
+      var form = document.createElement('form');
+      var p = document.createElement('p');
+      p.textContent = d.prompt;
+      form.appendChild(p);
+      var input = null;
+      if (!d.yesNo) {
+        input = document.createElement('input');
+        input.type = 'text';
+        input.value = d.defaultText;
+        input.autocomplete = 'off';
+        input.setAttribute('autocapitalize', 'words');
+        input.setAttribute('enterkeyhint', 'done');
+        input.spellcheck = false;
+        form.appendChild(input);
+      }
+      var row = document.createElement('div');
+      // The tap that opened the dialog ends in a click of its own, which must
+      // not land on a button: only a press that began inside the dialog, or
+      // the keyboard (a click without pointer detail), counts.
+      var armed = false;
+      layer.addEventListener('pointerdown', function () { armed = true; }, true);
+      var answer = function (accepted) {
+        var text = accepted && input ? input.value : '';
+        layer.remove();
+        D.open = false;
+        ZV.callWithStrings('_zv_web_dialog_answer', [d.id, accepted ? 1 : 0], [text]);
+        ZV.showNextDialog();
+      };
+      var button = function (label, accepted, submit) {
+        var b = document.createElement('button');
+        b.type = submit ? 'submit' : 'button';
+        b.textContent = label;
+        b.dataset.answer = accepted ? 'yes' : 'no';
+        b.addEventListener('click', function (e) {
+          if (!armed && e.detail > 0) {
+            e.preventDefault();
+            return;
+          }
+          if (!submit) answer(accepted);
+        });
+        row.appendChild(b);
+      };
+      button(d.yesNo ? 'No' : 'Cancel', false, false);
+      button(d.yesNo ? 'Yes' : 'OK', true, true);
+      form.appendChild(row);
+      form.addEventListener('submit', function (e) { e.preventDefault(); answer(true); });
+      layer.appendChild(form);
+      document.body.appendChild(layer);
+      if (input) {
+        input.focus();
+        input.select();
+      }
+    },
+
+    // --- screen wake lock ---
+
+    requestWakeLock: function () {
+      var W = ZV.wake;
+      if (!W.wanted || W.lock || document.visibilityState !== 'visible') return;
+      if (!navigator.wakeLock || !navigator.wakeLock.request) return;
+      navigator.wakeLock.request('screen').then(function (lock) {
+        W.lock = lock;
+        lock.addEventListener('release', function () { W.lock = null; });
+      }).catch(function () {});
+    },
+
+    // --- start-up ---
+
+    loadArt: function () {
+      return fetch('art/art.json').then(function (r) { return r.json(); }).then(function (art) {
+        ZV.sprites = art.sprites;
+        var pages = art.pages.map(function (file, i) {
+          return new Promise(function (ok) {
+            var img = new Image();
+            img.onload = img.onerror = function () { ok(); };
+            img.src = file;
+            ZV.pages[i] = img;
+          });
+        });
+        // One web font per font file; the list gives each entry its size.
+        var families = {};
+        var faces = [];
+        ZV.fonts = art.fonts.map(function (f) {
+          if (!(f.file in families)) {
+            var family = 'zv-font-' + Object.keys(families).length;
+            families[f.file] = family;
+            if (window.FontFace) {
+              var face = new FontFace(family, 'url(' + f.file + ')');
+              faces.push(face.load().then(function (loaded) { document.fonts.add(loaded); })
+                .catch(function () {}));
+            }
+          }
+          return { family: families[f.file], size: f.size };
+        });
+        ZV.loadSounds(art.sounds);
+        return Promise.all(pages.concat(faces));
+      }).catch(function () {});
+    },
+
+    fetchSettings: function () {
+      return fetch('settings.ini', { cache: 'no-cache' })
+        .then(function (r) { return r.ok ? r.text() : ''; })
+        .catch(function () { return ''; });
+    },
+  },
+
+  // void zv_js_boot(int screen_width, int screen_height);
+  // Sets up the canvas and input, loads art, fonts, saved files and
+  // settings, then calls zv_web_start(settings_ini).
+  zv_js_boot__deps: ['$ZV'],
+  zv_js_boot: function (width, height) {
+    ZV.init(width, height);
+    ZV.listenPointer();
+    // A hidden page stops its frames (the browser stops calling back), so
+    // its sound pauses too; saved files still in flight are sent again.
+    document.addEventListener('visibilitychange', function () {
+      var a = ZV.audio.ctx;
+      if (document.visibilityState === 'hidden') {
+        ZV.flushStore();
+        if (a && a.state === 'running') {
+          ZV.audio.paused = true;
+          a.suspend().catch(function () {});
+        }
+      } else {
+        ZV.requestWakeLock();
+        if (a && ZV.audio.paused) {
+          ZV.audio.paused = false;
+          a.resume().catch(function () {});
+        }
+      }
+    });
+    window.addEventListener('pagehide', ZV.flushStore);
+    var settings = ZV.fetchSettings();
+    Promise.all([ZV.loadArt(), ZV.openStore(), settings]).then(function (all) {
+      ZV.callWithStrings('_zv_web_start', [], [all[2]]);
+    });
+  },
+
+  // void zv_js_frame_begin(void);
+  zv_js_frame_begin__deps: ['$ZV'],
+  zv_js_frame_begin: function () {
+    ZV.fitCanvas();
+    var g = ZV.ctx, v = ZV.view;
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.globalAlpha = 1;
+    g.fillStyle = '#000';
+    g.fillRect(0, 0, ZV.canvas.width, ZV.canvas.height);
+    g.save();
+    g.beginPath();
+    g.rect(v.ox, v.oy, ZV.W * v.s, ZV.H * v.s);
+    g.clip();
+    ZV.drawn = 0;
+  },
+
+  // void zv_js_sprite(int sprite, int frame, double x, double y, double xscale,
+  //                   double yscale, double angle, double alpha);
+  // The look's origin lands on (x, y); angle in degrees, counter-clockwise.
+  zv_js_sprite__deps: ['$ZV'],
+  zv_js_sprite: function (sprite, frame, x, y, xscale, yscale, angle, alpha) {
+    var info = ZV.sprites[sprite];
+    if (!info || alpha <= 0) return;
+    var n = info.frames.length;
+    var f = info.frames[((frame % n) + n) % n];
+    var img = ZV.pages[f[0]];
+    if (!img || !img.complete || img.naturalWidth === 0) return;
+    var g = ZV.ctx, v = ZV.view;
+    var r = -angle * Math.PI / 180;
+    var c = Math.cos(r), s = Math.sin(r);
+    g.setTransform(v.s * c * xscale, v.s * s * xscale, -v.s * s * yscale, v.s * c * yscale,
+                   v.ox + v.s * x, v.oy + v.s * y);
+    g.globalAlpha = alpha > 1 ? 1 : alpha;
+    g.drawImage(img, f[1], f[2], info.w, info.h, -info.ox, -info.oy, info.w, info.h);
+    ZV.drawn++;
+  },
+
+  // void zv_js_text(const char* text, double x, double y, int font, int halign, int color);
+  // Text hangs from y; halign 0 left, 1 centre, 2 right; color 0xRRGGBB.
+  zv_js_text__deps: ['$ZV'],
+  zv_js_text: function (text, x, y, font, halign, color) {
+    var f = ZV.fonts[font] || ZV.fonts[0] || { family: 'sans-serif', size: 30 };
+    var g = ZV.ctx, v = ZV.view;
+    g.setTransform(v.s, 0, 0, v.s, v.ox, v.oy);
+    g.globalAlpha = 1;
+    g.font = f.size + 'px "' + f.family + '", sans-serif';
+    g.fillStyle = '#' + (color & 0xFFFFFF).toString(16).padStart(6, '0');
+    g.textAlign = halign === 1 ? 'center' : halign === 2 ? 'right' : 'left';
+    g.textBaseline = 'top';
+    var lines = UTF8ToString(text).split('\n');
+    for (var i = 0; i < lines.length; ++i) g.fillText(lines[i], x, y + i * Math.round(f.size * 1.17));
+    ZV.drawn++;
+  },
+
+  // void zv_js_frame_end(void);
+  zv_js_frame_end__deps: ['$ZV'],
+  zv_js_frame_end: function () {
+    ZV.ctx.restore();
+    if (!ZV.drewOnce && ZV.drawn > 0) {
+      ZV.drewOnce = true;
+      // Navigation to the first drawn frame, for the page's own timing.
+      window.zorvantaFirstFrameMs = performance.now();
+      if (performance.mark) performance.mark('zorvanta-first-frame');
+    }
+  },
+
+  // void zv_js_audio_play(int sound, int loop);
+  // Before the first touch the page may not make sound: one-shots are
+  // dropped then, loops start when the first touch unlocks the sound.
+  zv_js_audio_play__deps: ['$ZV'],
+  zv_js_audio_play: function (sound, loop) {
+    var A = ZV.audio;
+    if (!A.ctx || !A.voices[sound]) return;
+    if (!A.buffers[sound]) {
+      if (loop) A.pendingLoops.add(sound);
+      return;
+    }
+    if (!loop && !A.unlocked && A.ctx.state !== 'running') return;
+    try { ZV.startVoice(sound, loop); } catch (err) {}
+  },
+
+  // int zv_js_audio_playing(int sound);
+  zv_js_audio_playing__deps: ['$ZV'],
+  zv_js_audio_playing: function (sound) {
+    var A = ZV.audio;
+    return (A.voices[sound] && A.voices[sound].length > 0) || A.pendingLoops.has(sound) ? 1 : 0;
+  },
+
+  // void zv_js_audio_stop(int sound);
+  zv_js_audio_stop__deps: ['$ZV'],
+  zv_js_audio_stop: function (sound) {
+    var A = ZV.audio;
+    A.pendingLoops.delete(sound);
+    (A.voices[sound] || []).forEach(function (src) {
+      src.onended = null;
+      try { src.stop(); } catch (err) {}
+    });
+    if (A.voices[sound]) A.voices[sound] = [];
+  },
+
+  // void zv_js_audio_stop_all(void);
+  zv_js_audio_stop_all__deps: ['$ZV', 'zv_js_audio_stop'],
+  zv_js_audio_stop_all: function () {
+    for (var i = 0; i < ZV.audio.voices.length; ++i) _zv_js_audio_stop(i);
+  },
+
+  // void zv_js_http_post(int id, const char* url, const char* body,
+  //                      const char* content_type, double timeout_s);
+  // The reply comes back as zv_web_http_reply(id, status, http_status, body):
+  // status 0 when a reply came, -1 when none did (network, time-out).
+  zv_js_http_post__deps: ['$ZV'],
+  zv_js_http_post: function (id, url, body, contentType, timeoutS) {
+    var u = UTF8ToString(url), b = UTF8ToString(body), t = UTF8ToString(contentType);
+    var abort = window.AbortController ? new AbortController() : null;
+    var timer = abort && timeoutS > 0 ? setTimeout(function () { abort.abort(); }, timeoutS * 1000) : 0;
+    var reply = function (status, http, text) {
+      clearTimeout(timer);
+      ZV.callWithStrings('_zv_web_http_reply', [id, status, http], [text]);
+    };
+    fetch(u, {
+      method: 'POST',
+      body: b,
+      headers: t ? { 'Content-Type': t } : {},
+      cache: 'no-store',
+      signal: abort ? abort.signal : undefined,
+    }).then(function (r) {
+      return r.text().then(function (text) { reply(0, r.status, text); });
+    }).catch(function () { reply(-1, 0, ''); });
+  },
+
+  // void zv_js_dialog(int id, int yes_no, const char* prompt, const char* default_text);
+  // The answer comes back as zv_web_dialog_answer(id, accepted, text).
+  zv_js_dialog__deps: ['$ZV'],
+  zv_js_dialog: function (id, yesNo, prompt, defaultText) {
+    ZV.dialogs.queue.push({
+      id: id, yesNo: !!yesNo, prompt: UTF8ToString(prompt), defaultText: UTF8ToString(defaultText),
+    });
+    ZV.showNextDialog();
+  },
+
+  // int zv_js_store_exists(const char* name);
+  zv_js_store_exists__deps: ['$ZV'],
+  zv_js_store_exists: function (name) {
+    return ZV.store.map.has(UTF8ToString(name)) ? 1 : 0;
+  },
+
+  // char* zv_js_store_read(const char* name);  malloc'd, or 0; the caller frees.
+  zv_js_store_read__deps: ['$ZV'],
+  zv_js_store_read: function (name) {
+    var v = ZV.store.map.get(UTF8ToString(name));
+    return v === undefined ? 0 : ZV.cstr(v);
+  },
+
+  // int zv_js_store_write(const char* name, const char* content);
+  // 1 when the file goes to persistent storage, 0 when it lasts this visit only.
+  zv_js_store_write__deps: ['$ZV'],
+  zv_js_store_write: function (name, content) {
+    var n = UTF8ToString(name), c = UTF8ToString(content);
+    ZV.store.map.set(n, c);
+    return ZV.persist(n, c) ? 1 : 0;
+  },
+
+  // int zv_js_store_remove(const char* name);
+  zv_js_store_remove__deps: ['$ZV'],
+  zv_js_store_remove: function (name) {
+    var n = UTF8ToString(name);
+    var had = ZV.store.map.delete(n);
+    ZV.persist(n, null);
+    return had ? 1 : 0;
+  },
+
+  // void zv_js_keep_awake(void);
+  zv_js_keep_awake__deps: ['$ZV'],
+  zv_js_keep_awake: function () {
+    ZV.wake.wanted = true;
+    ZV.requestWakeLock();
+  },
+
+  // void zv_js_random_bytes(uint8_t* out, int count);
+  zv_js_random_bytes: function (out, count) {
+    var bytes = new Uint8Array(count);
+    if (window.crypto && crypto.getRandomValues) crypto.getRandomValues(bytes);
+    else for (var i = 0; i < count; ++i) bytes[i] = Math.floor(Math.random() * 256);
+    HEAPU8.set(bytes, out);
+  },
+
+  // void zv_js_install_test_hooks(void);
+  // The test build's window.zorvantaState() and friends.
+  zv_js_install_test_hooks__deps: ['$ZV'],
+  zv_js_install_test_hooks: function () {
+    window.zorvantaState = function () {
+      return JSON.parse(UTF8ToString(Module['_zv_web_state_json']()));
+    };
+    window.zorvantaStorePending = function () { return ZV.store.pending.size; };
+    window.zorvantaAudioState = function () { return ZV.audio.ctx ? ZV.audio.ctx.state : 'none'; };
+    // Headless browsers let sound start at once; this locks it as a phone does
+    // before the first touch.
+    window.zorvantaAudioLock = function () {
+      ZV.audio.unlocked = false;
+      return ZV.audio.ctx ? ZV.audio.ctx.suspend() : null;
+    };
+    // Runs driver script lines on a fresh game; returns {status, out, err}.
+    window.zorvantaScript = function (lines, options) {
+      var o = options || {};
+      var text = Array.isArray(lines) ? lines.join('\n') : String(lines);
+      var p = ZV.cstr(text), u = ZV.cstr(o.udid || '');
+      try {
+        return JSON.parse(UTF8ToString(Module['_zv_web_script'](p, o.seed === undefined ? 1 : o.seed, u)));
+      } finally {
+        _free(p);
+        _free(u);
+      }
+    };
+  },
+});

@@ -1,0 +1,10 @@
+#pragma once
+// A seed that differs from run to run, for devices that are not given one.
+
+#include <cstdint>
+
+namespace zv {
+
+std::uint64_t fresh_seed();
+
+}  // namespace zv
