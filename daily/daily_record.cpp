@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include "model/daily.h"
+
 namespace zv {
 
 namespace {
@@ -16,6 +18,14 @@ std::vector<std::string> dates_in(IniFile& ini) {
   std::vector<std::string> out;
   for (std::string d; words >> d;) out.push_back(d);
   return out;
+}
+
+// Days kept before the newest play's.
+constexpr std::int64_t kDaysKept = 7;
+
+bool too_old(const std::string& date, const std::string& newest) {
+  const std::optional<daily::Date> d = daily::parse_date(date), n = daily::parse_date(newest);
+  return !d || !n || daily::day_number(*d) < daily::day_number(*n) - kDaysKept;
 }
 
 std::optional<DailyRecord> read_open(IniFile& ini, const std::string& date) {
@@ -47,14 +57,20 @@ bool keep_daily_play(Runtime& runtime, const DailyRecord& play) {
   const std::optional<DailyRecord> old = read_open(ini, play.date);
   const bool better = !old || play.moves < old->moves || (play.moves == old->moves && play.frames < old->frames);
   if (better) {
-    std::vector<std::string> dates = dates_in(ini);
-    if (std::find(dates.begin(), dates.end(), play.date) == dates.end()) {
-      dates.push_back(play.date);
-      std::sort(dates.begin(), dates.end());
-      std::string list;
-      for (const std::string& d : dates) list += (list.empty() ? "" : " ") + d;
-      ini.write_text(kIndexSection, kIndexKey, list);
+    // Only the last days matter (the service takes a day's plays for 48
+    // hours after it); older ones go, so that the file stays small.
+    std::vector<std::string> dates;
+    for (const std::string& d : dates_in(ini)) {
+      if (d != play.date && too_old(d, play.date))
+        ini.remove_section(d);
+      else if (d != play.date)
+        dates.push_back(d);
     }
+    dates.push_back(play.date);
+    std::sort(dates.begin(), dates.end());
+    std::string list;
+    for (const std::string& d : dates) list += (list.empty() ? "" : " ") + d;
+    ini.write_text(kIndexSection, kIndexKey, list);
     ini.write_number(play.date, "moves", play.moves);
     ini.write_number(play.date, "frames", static_cast<double>(play.frames));
     ini.write_text(play.date, "run", play.run);

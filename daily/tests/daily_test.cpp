@@ -211,6 +211,12 @@ TEST(DailyScreens, AWorsePlayKeepsTheBetterResult) {
   const auto queued = queued_daily_plays(g.rt());
   ASSERT_EQ(queued.size(), 2u);
   EXPECT_EQ(queued[0].date, "2026-12-20");   // oldest first
+  // A week on, the older days are gone from the file.
+  keep_daily_play(g.rt(), {"2026-12-29", 5, 90, "1L", true});
+  EXPECT_TRUE(read_daily_record(g.rt(), kDay));
+  EXPECT_FALSE(read_daily_record(g.rt(), "2026-12-20"));
+  EXPECT_EQ(queued_daily_plays(g.rt()).size(), 2u);
+  EXPECT_EQ(g.data.read("daily.ini").find("2026-12-20"), std::string::npos);
 }
 
 TEST(DailyScreens, YesterdaysPuzzleAndFinalRankingAreOneTapAway) {
