@@ -4,6 +4,7 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "model/daily.h"
 #include "server/service.h"
 #include "server/settings.h"
+#include "server/thread_signals.h"
 #include "server/store.h"
 
 namespace {
@@ -26,35 +28,50 @@ void make_sqlite_folder(const std::string& url) {
   if (!folder.empty()) std::filesystem::create_directories(folder, ec);
 }
 
+// Start-up keeps the default signal actions: SIGTERM or SIGINT ends it at
+// once, whatever it waits for (a slow database, a file). Once it serves, the
+// signals are blocked in every thread and one thread takes them: SIGTERM,
+// SIGINT and SIGQUIT stop it (requests under way are answered), SIGHUP
+// reloads the certificate and key, SIGUSR1 logs how many connections are open.
 int serve(const Settings& settings) {
-  // SIGTERM and SIGINT are blocked in every thread made from here on; one
-  // thread waits for them and stops the service.
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGTERM);
-  sigaddset(&signals, SIGINT);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-
   std::unique_ptr<Store> store = open_store(settings.db);
-  Service service(settings, *store);
-  std::string error = service.bind();
+  auto service = std::make_unique<Service>(settings, *store);
+  std::string error = service->bind();
   if (!error.empty()) {
     log_to_stderr("zorvanta-leaderboard: " + error);
+    flush_log();
     return 1;
   }
-  log_to_stderr("listening on " + service.url());
 
-  std::thread waiter([&service, signals] {
-    int sig = 0;
-    sigwait(&signals, &sig);
-    service.stop();
+  block_service_signals();
+  const sigset_t signals = service_signals();
+  log_to_stderr("listening on " + service->url());
+
+  std::atomic<bool> ended{false};
+  std::thread waiter([s = service.get(), &ended, signals] {
+    for (;;) {
+      int sig = 0;
+      sigwait(&signals, &sig);
+      if (ended) return;
+      if (sig == SIGHUP) {
+        log_to_stderr(s->reload_tls());
+      } else if (sig == SIGUSR1) {
+        log_to_stderr(s->status_line());
+      } else {
+        s->stop();
+        return;
+      }
+    }
   });
-  service.run();
+  service->run();
   // Wakes the waiter when the service ended on its own.
+  ended = true;
   pthread_kill(waiter.native_handle(), SIGTERM);
   waiter.join();
+  service.reset();
   store.reset();
   log_to_stderr("stopped");
+  flush_log();
   return 0;
 }
 
@@ -116,6 +133,7 @@ int main(int argc, char** argv) {
     if (s.command == "daily") return print_daily(s);
     return remove_entry(s);
   } catch (const StoreError& e) {
+    flush_log();
     std::fprintf(stderr, "zorvanta-leaderboard: %s\n", e.what());
     return 1;
   }

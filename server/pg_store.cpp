@@ -2,8 +2,15 @@
 
 #include <libpq-fe.h>
 
+#include <unistd.h>
+
+#include <chrono>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
+#include <random>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace zv::server {
@@ -26,21 +33,83 @@ CREATE TABLE IF NOT EXISTS entries (
   seq BIGINT NOT NULL DEFAULT nextval('entries_seq')
 );
 CREATE INDEX IF NOT EXISTS entries_rank ON entries (seconds, seq);
+CREATE TABLE IF NOT EXISTS health_probe (id INT PRIMARY KEY, at TIMESTAMPTZ NOT NULL);
 COMMIT;
 )sql";
 
-// device_key is NULL for standalone submissions, so they never conflict.
-constexpr const char* kSubmit = R"sql(
-INSERT INTO entries (device, device_key, name, seconds) VALUES ($1, $2, $3, $4::bigint)
-ON CONFLICT (device_key) DO UPDATE
-  SET name = EXCLUDED.name, seconds = EXCLUDED.seconds, seq = EXCLUDED.seq
-  WHERE EXCLUDED.seconds < entries.seconds
+// A batch of submits as one statement (one transaction, one commit): the
+// columns arrive as arrays, rows keep their order, so seq follows the order of
+// the submits. device_key is NULL for standalone submissions, so they never
+// conflict. The notification tells the other instances that the entries
+// changed; its payload names this instance, which ignores its own.
+constexpr const char* kSubmitBatch = R"sql(
+WITH batch AS (
+  SELECT * FROM unnest($1::text[], $2::text[], $3::text[], $4::bigint[])
+    WITH ORDINALITY AS b(device, device_key, name, seconds, n)
+), stored AS (
+  INSERT INTO entries (device, device_key, name, seconds)
+  SELECT device, device_key, name, seconds FROM batch ORDER BY n
+  ON CONFLICT (device_key) DO UPDATE
+    SET name = EXCLUDED.name, seconds = EXCLUDED.seconds, seq = EXCLUDED.seq
+    WHERE EXCLUDED.seconds < entries.seconds
+  RETURNING 1
+)
+SELECT pg_notify('zv_entries', $5) FROM (SELECT count(*) FROM stored) AS done
 )sql";
 
 // LIMIT NULL means no limit.
 constexpr const char* kBest =
     "SELECT id, device, name, seconds FROM entries ORDER BY seconds, seq LIMIT $1::bigint";
-constexpr const char* kRemove = "DELETE FROM entries WHERE id = $1::bigint";
+constexpr const char* kRemove = R"sql(
+WITH removed AS (DELETE FROM entries WHERE id = $1::bigint RETURNING 1)
+SELECT (SELECT count(*) FROM removed), pg_notify('zv_entries', '')
+)sql";
+constexpr const char* kProbe =
+    "INSERT INTO health_probe (id, at) VALUES (1, now()) ON CONFLICT (id) DO UPDATE SET at = EXCLUDED.at";
+
+// A text[] parameter in PostgreSQL's array syntax: every element quoted,
+// '"' and backslash escaped, nullptr as NULL. Still a bound value, never SQL.
+void append_array(std::string& out, const std::vector<const std::string*>& items) {
+  out = "{";
+  for (const std::string* item : items) {
+    if (out.size() > 1) out += ',';
+    if (!item) {
+      out += "NULL";
+      continue;
+    }
+    out += '"';
+    for (char c : *item) {
+      if (c == '"' || c == '\\') out += '\\';
+      out += c;
+    }
+    out += '"';
+  }
+  out += '}';
+}
+
+// Submits for the same device inside one batch are folded into the one that
+// a submit-by-submit run would keep (the smallest time, the earliest of
+// equals), at its own place: one statement cannot update a row twice.
+std::vector<const Submission*> fold_devices(const std::vector<Submission>& batch) {
+  std::unordered_map<std::string_view, std::size_t> best;
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    if (batch[i].standalone) continue;
+    auto [it, fresh] = best.try_emplace(batch[i].device, i);
+    if (!fresh && batch[i].seconds < batch[it->second].seconds) it->second = i;
+  }
+  std::vector<const Submission*> out;
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    if (batch[i].standalone || best[batch[i].device] == i) out.push_back(&batch[i]);
+  }
+  return out;
+}
+
+std::string random_instance_id() {
+  std::random_device rd;
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%08x%08x-%d", rd(), rd(), static_cast<int>(getpid()));
+  return buf;
+}
 
 void ignore_notice(void*, const char*) {}
 
@@ -48,7 +117,7 @@ using Result = std::unique_ptr<PGresult, decltype(&PQclear)>;
 
 class PgStore final : public Store {
  public:
-  explicit PgStore(std::string url) : url_(std::move(url)) {
+  explicit PgStore(std::string url) : url_(std::move(url)), instance_(random_instance_id()) {
     PGconn* c = connect();
     Result r(PQexec(c, kSchema), PQclear);
     if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK) fail(c, "cannot create the schema: ");
@@ -59,15 +128,32 @@ class PgStore final : public Store {
 
   ~PgStore() override {
     for (PGconn* c : idle_) PQfinish(c);
+    if (listener_) PQfinish(listener_);
   }
 
-  void submit(const Submission& s) override {
-    std::string seconds = std::to_string(s.seconds);
-    const char* values[4] = {s.device.c_str(), s.standalone ? nullptr : s.device.c_str(), s.name.c_str(),
-                             seconds.c_str()};
+  void submit_batch(const std::vector<Submission>& batch) override {
+    if (batch.empty()) return;
+    std::vector<const Submission*> rows = fold_devices(batch);
+    std::vector<const std::string*> devices, keys, names;
+    std::vector<std::string> seconds_text;
+    for (const Submission* s : rows) {
+      devices.push_back(&s->device);
+      keys.push_back(s->standalone ? nullptr : &s->device);
+      names.push_back(&s->name);
+      seconds_text.push_back(std::to_string(s->seconds));
+    }
+    std::vector<const std::string*> seconds;
+    for (const std::string& t : seconds_text) seconds.push_back(&t);
+    std::string arrays[4];
+    append_array(arrays[0], devices);
+    append_array(arrays[1], keys);
+    append_array(arrays[2], names);
+    append_array(arrays[3], seconds);
+    const char* values[5] = {arrays[0].c_str(), arrays[1].c_str(), arrays[2].c_str(), arrays[3].c_str(),
+                             instance_.c_str()};
     Lease c(*this);
-    Result r(PQexecPrepared(c.get(), "submit", 4, values, nullptr, nullptr, 0), PQclear);
-    check(c, r.get(), PGRES_COMMAND_OK);
+    Result r(PQexecPrepared(c.get(), "submit_batch", 5, values, nullptr, nullptr, 0), PQclear);
+    check(c, r.get(), PGRES_TUPLES_OK);
   }
 
   std::vector<Entry> best(std::size_t limit) override {
@@ -82,14 +168,51 @@ class PgStore final : public Store {
     const char* values[1] = {text.c_str()};
     Lease c(*this);
     Result r(PQexecPrepared(c.get(), "remove", 1, values, nullptr, nullptr, 0), PQclear);
-    check(c, r.get(), PGRES_COMMAND_OK);
-    return std::string(PQcmdTuples(r.get())) != "0";
+    check(c, r.get(), PGRES_TUPLES_OK);
+    return std::string(PQgetvalue(r.get(), 0, 0)) != "0";
   }
 
   void ping() override {
     Lease c(*this);
     Result r(PQexec(c.get(), "SELECT 1"), PQclear);
     check(c, r.get(), PGRES_TUPLES_OK);
+  }
+
+  void probe_write() override {
+    Lease c(*this);
+    Result r(PQexec(c.get(), kProbe), PQclear);
+    check(c, r.get(), PGRES_COMMAND_OK);
+  }
+
+  // Notifications from the other instances and the moderation command
+  // arrive on a connection of their own that LISTENs. While it is down,
+  // anything may have changed.
+  bool changed_elsewhere() override {
+    std::lock_guard lock(listen_mutex_);
+    if (listener_ && (PQstatus(listener_) != CONNECTION_OK || !PQconsumeInput(listener_))) {
+      PQfinish(listener_);
+      listener_ = nullptr;
+    }
+    if (!listener_) {
+      auto now = std::chrono::steady_clock::now();
+      if (now - last_listen_attempt_ < std::chrono::seconds(1)) return true;
+      last_listen_attempt_ = now;
+      PGconn* c = PQconnectdb(url_.c_str());
+      Result r(c && PQstatus(c) == CONNECTION_OK ? PQexec(c, "LISTEN zv_entries") : nullptr, PQclear);
+      if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK) {
+        PQfinish(c);
+        return true;
+      }
+      PQsetNoticeProcessor(c, ignore_notice, nullptr);
+      listener_ = c;
+      return true;
+    }
+    bool changed = false;
+    while (PGnotify* n = PQnotifies(listener_)) {
+      if (instance_ != n->extra) changed = true;
+      PQfreemem(n);
+    }
+    return changed;
   }
 
  private:
@@ -153,7 +276,7 @@ class PgStore final : public Store {
 
   static void prepare(PGconn* c) {
     const std::pair<const char*, const char*> statements[] = {
-        {"submit", kSubmit}, {"best", kBest}, {"remove", kRemove}};
+        {"submit_batch", kSubmitBatch}, {"best", kBest}, {"remove", kRemove}};
     for (const auto& [name, sql] : statements) {
       Result r(PQprepare(c, name, sql, 0, nullptr), PQclear);
       if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK) fail(c, "");
@@ -198,6 +321,11 @@ class PgStore final : public Store {
   std::condition_variable cv_;
   std::vector<PGconn*> idle_;
   std::size_t open_ = 0;
+
+  const std::string instance_;
+  std::mutex listen_mutex_;
+  PGconn* listener_ = nullptr;
+  std::chrono::steady_clock::time_point last_listen_attempt_{};
 };
 
 }  // namespace

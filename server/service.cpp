@@ -1,306 +1,269 @@
 #include "server/service.h"
 
-#include <httplib.h>
-#include <sys/socket.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/resource.h>
 
+#include <atomic>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <unistd.h>
 
-#include "protocol/daily_format.h"
-#include "server/daily_endpoints.h"
-#include "server/list_reply.h"
-#include "server/rate_limiter.h"
 #include "protocol/reply_format.h"
-#include "server/request_check.h"
+#include "server/connection.h"
+#include "server/reply.h"
+#include "server/thread_signals.h"
+#include "server/tls_setup.h"
 
 namespace zv::server {
 namespace {
 
-constexpr std::size_t kMaxBody = 4096;
-constexpr int kBacklog = 512;
-constexpr const char* kText = "text/plain; charset=utf-8";
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
 
-// httplib's compiled-in listen backlog is 5, which drops the connections of
-// a burst of clients for a second; this reaches the socket to widen it.
-template <class Base>
-class WideBacklog : public Base {
+constexpr int kBacklog = 4096;
+
+// The cores this process may run on (taskset, cgroups), not all of the machine's.
+unsigned usable_cores() {
+  cpu_set_t set;
+  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
+  return std::max(1u, std::thread::hardware_concurrency());
+}
+
+constexpr unsigned kSpareFiles = 64;  // the database, the log, the listening socket, ...
+
+// Every connection is a file descriptor: takes the hard limit and returns
+// how many connections fit in it.
+unsigned raise_open_files_limit() {
+  rlimit r{};
+  if (getrlimit(RLIMIT_NOFILE, &r) != 0) return ~0u;
+  if (r.rlim_cur < r.rlim_max) {
+    r.rlim_cur = r.rlim_max;
+    setrlimit(RLIMIT_NOFILE, &r);
+    getrlimit(RLIMIT_NOFILE, &r);
+  }
+  if (r.rlim_cur == RLIM_INFINITY || r.rlim_cur > ~0u) return ~0u;
+  return r.rlim_cur > kSpareFiles ? static_cast<unsigned>(r.rlim_cur) - kSpareFiles : 1;
+}
+
+constexpr auto kLogPause = std::chrono::milliseconds(2);
+
+// Lines wait in memory for the writer thread, which writes them out in as few
+// writes as it can; so logging costs a request no system call.
+class StderrLog {
  public:
-  using Base::Base;
-  void widen_backlog() { ::listen(this->svr_sock_, kBacklog); }
+  StderrLog() : thread_([this] { loop(); }) {}
+  ~StderrLog() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+
+  void add(const std::string& line) {
+    std::lock_guard lock(mutex_);
+    bool was_empty = pending_.empty();
+    pending_ += line;
+    pending_ += '\n';
+    if (was_empty) wake_.notify_all();
+  }
+
+  void flush() {
+    std::unique_lock lock(mutex_);
+    flushed_.wait(lock, [this] { return pending_.empty() && !writing_; });
+  }
+
+ private:
+  void loop() {
+    block_service_signals();
+    std::string out;
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return !pending_.empty() || stopping_; });
+      if (pending_.empty()) return;
+      out.swap(pending_);
+      writing_ = true;
+      lock.unlock();
+      for (std::size_t done = 0; done < out.size();) {
+        ssize_t n = ::write(2, out.data() + done, out.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+      }
+      out.clear();
+      // A pause gathers the next lines into one write: under load the
+      // thread wakes a few hundred times a second, not once per request.
+      std::this_thread::sleep_for(kLogPause);
+      lock.lock();
+      writing_ = false;
+      flushed_.notify_all();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable wake_, flushed_;
+  std::string pending_;
+  bool writing_ = false;
+  bool stopping_ = false;
+  std::thread thread_;
 };
 
-// Route patterns are regular expressions; the paths hold dots.
-std::string exact(std::string_view path) {
-  std::string out = "^";
-  for (char c : path) {
-    if (std::string_view(".^$|()[]{}*+?\\").find(c) != std::string_view::npos) out += '\\';
-    out += c;
-  }
-  return out + "$";
+StderrLog& stderr_log() {
+  static StderrLog log;
+  return log;
 }
 
-// The path as the log shows it: no control characters can forge a line.
-std::string printable(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s.substr(0, 200)) {
-    if (c < 0x20 || c >= 0x7F) {
-      char buf[5];
-      std::snprintf(buf, sizeof buf, "%%%02X", c);
-      out += buf;
-    } else {
-      out += static_cast<char>(c);
-    }
-  }
-  return out;
-}
+constexpr auto kSweepInterval = std::chrono::milliseconds(200);
 
-// A database's message on one line (libpq's span several).
-std::string one_line(const char* message) {
-  std::string out;
-  for (const char* p = message; *p; ++p) {
-    bool space = static_cast<unsigned char>(*p) < 0x20 || *p == ' ';
-    if (!space) {
-      out += *p;
-    } else if (!out.empty() && out.back() != ' ') {
-      out += ' ';
-    }
-  }
-  while (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
-}
+// One thread's share of the connections.
+struct Worker {
+  std::unordered_set<ConnectionBase*> connections;  // only touched on this worker's thread
+  asio::io_context context{1};
+  std::optional<asio::executor_work_guard<asio::io_context::executor_type>> keep_running;
+  asio::steady_timer sweep_timer{context};
 
-std::string reason_text(int status) {
-  switch (status) {
-    case 400: return "bad request";
-    case 404: return "not found";
-    case 405: return "method not allowed";
-    case 411: return "length required";
-    case 413: return "body too large";
-    case 422: return "unprocessable";
-    case 429: return "too many requests";
-    case 503: return "service unavailable";
-    default: return "error";
+  // Closes the connections past their deadline, a few times a second, until
+  // the service stops and the last connection has gone.
+  void sweep(const std::atomic<bool>& stopping) {
+    sweep_timer.expires_after(kSweepInterval);
+    sweep_timer.async_wait([this, &stopping](boost::system::error_code ec) {
+      if (ec) return;
+      auto now = std::chrono::steady_clock::now();
+      std::vector<ConnectionBase*> open(connections.begin(), connections.end());
+      for (ConnectionBase* c : open) {
+        if (connections.count(c)) c->on_sweep(now);
+      }
+      if (!stopping || !connections.empty()) sweep(stopping);
+    });
   }
-}
-
-// When the current request began; set by the pre-routing handler, read by the
-// logger, on the same worker thread.
-thread_local std::optional<std::chrono::steady_clock::time_point> request_start;
+};
 
 }  // namespace
 
-void log_to_stderr(const std::string& line) {
-  static std::mutex mutex;
-  std::lock_guard lock(mutex);
-  std::fprintf(stderr, "%s\n", line.c_str());
-  std::fflush(stderr);
-}
+void log_to_stderr(const std::string& line) { stderr_log().add(line); }
+void flush_log() { stderr_log().flush(); }
 
 struct Service::Impl {
-  enum class State { Idle, Starting, Done };
-
-  Settings settings;
-  Store& store;
-  LogSink log;
-  CheckRules rules;
-  RateLimiter submit_limit;
-  RateLimiter list_limit;
-  // The puzzle of the day: its own tables and endpoints, the same limits.
-  std::unique_ptr<DailyStore> daily_store;
-  DailyEndpoints daily;
-  RateLimiter daily_submit_limit;
-  RateLimiter daily_list_limit;
-  std::unique_ptr<httplib::Server> server;
-  std::function<void()> widen_backlog;
+  Core core;
+  std::vector<std::unique_ptr<Worker>> workers;
+  std::optional<tcp::acceptor> acceptor;
+  std::optional<asio::steady_timer> accept_retry;
+  std::size_t next_worker = 0;
   ListenAddress address;
+  unsigned max_connections;  // the setting, or less when the open files limit is lower
+  std::chrono::steady_clock::time_point last_refusal_log{};
 
   std::mutex state_mutex;
-  State state = State::Idle;
   bool stop_requested = false;
 
-  Impl(const Settings& s, Store& st, LogSink l)
-      : settings(s),
-        store(st),
-        log(std::move(l)),
-        rules{s.client_value, s.name_length},
-        submit_limit(s.submit_limit),
-        list_limit(s.list_limit),
-        daily_store(open_daily_store(s.db)),
-        daily(rules, *daily_store),
-        daily_submit_limit(s.submit_limit),
-        daily_list_limit(s.list_limit) {
-    parse_listen(settings.listen, address);
+  Impl(const Settings& s, Store& st, LogSink l) : core(s, st, std::move(l)), max_connections(s.max_connections) {
+    parse_listen(s.listen, address);
+    unsigned threads = s.threads ? s.threads : usable_cores();
+    for (unsigned i = 0; i < threads; ++i) workers.push_back(std::make_unique<Worker>());
   }
 
-  std::string client_address(const httplib::Request& req) const {
-    if (settings.trust_forwarded_for && req.has_header("X-Forwarded-For")) {
-      // The proxy appends the address it saw last.
-      std::string chain = req.get_header_value("X-Forwarded-For");
-      auto comma = chain.rfind(',');
-      std::string last = comma == std::string::npos ? chain : chain.substr(comma + 1);
-      auto b = last.find_first_not_of(' ');
-      if (b != std::string::npos) return last.substr(b, last.find_last_not_of(' ') - b + 1);
-    }
-    return req.remote_addr;
-  }
-
-  static void answer(httplib::Response& res, int status, const std::string& body) {
-    res.status = status;
-    res.set_content(body.empty() ? body : body + "\n", kText);
-  }
-
-  void on_submit(const httplib::Request& req, httplib::Response& res) {
-    if (!submit_limit.allow(client_address(req))) return answer(res, 429, reason_text(429));
-    SubmitCheck check = check_submit(req.body, rules);
-    if (check.status != 200) return answer(res, check.status, check.reason);
-    try {
-      store.submit(check.submission);
-      answer(res, 200, "ok");
-    } catch (const StoreError& e) {
-      log("store error: " + one_line(e.what()));
-      answer(res, 503, reason_text(503));
-    }
-  }
-
-  void on_list(const httplib::Request& req, httplib::Response& res) {
-    if (!list_limit.allow(client_address(req))) return answer(res, 429, reason_text(429));
-    ListCheck check = check_list(req.body, rules);
-    if (check.status != 200) return answer(res, check.status, check.reason);
-    try {
-      res.status = 200;
-      res.set_content(format_list_reply(store.best(reply_format::kListSize)), kText);
-    } catch (const StoreError& e) {
-      log("store error: " + one_line(e.what()));
-      answer(res, 503, reason_text(503));
-    }
-  }
-
-  void on_daily(RateLimiter& limit, DailyReply (DailyEndpoints::*endpoint)(std::string_view),
-                const httplib::Request& req, httplib::Response& res) {
-    if (!limit.allow(client_address(req))) return answer(res, 429, reason_text(429));
-    DailyReply reply = (daily.*endpoint)(req.body);
-    if (!reply.log.empty()) log("store error: " + one_line(reply.log.c_str()));
-    if (reply.status == 200) {
-      res.status = 200;
-      res.set_content(reply.body, kText);
-    } else {
-      answer(res, reply.status, reply.body);
-    }
-  }
-
-  void on_health(httplib::Response& res) {
-    try {
-      store.ping();
-      answer(res, 200, "ok");
-    } catch (const StoreError& e) {
-      log("store error: " + one_line(e.what()));
-      answer(res, 503, reason_text(503));
-    }
-  }
-
-  void on_log(const httplib::Request& req, const httplib::Response& res) {
-    char took[32] = "-";
-    if (request_start) {
-      double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - *request_start).count();
-      std::snprintf(took, sizeof took, "%.2fms", ms);
-      request_start.reset();
-    }
-    log(printable(req.method) + " " + printable(req.path) + " " + std::to_string(res.status) + " " + took);
-  }
-
-  void build() {
-    if (settings.plain_http) {
-      auto s = std::make_unique<WideBacklog<httplib::Server>>();
-      widen_backlog = [p = s.get()] { p->widen_backlog(); };
-      server = std::move(s);
-    } else {
-      auto s = std::make_unique<WideBacklog<httplib::SSLServer>>(settings.cert.c_str(), settings.key.c_str());
-      widen_backlog = [p = s.get()] { p->widen_backlog(); };
-      server = std::move(s);
-    }
-    httplib::Server& svr = *server;
-    unsigned threads = settings.threads;
-    svr.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
-    svr.set_payload_max_length(kMaxBody);
-    svr.set_tcp_nodelay(true);
-    svr.set_keep_alive_max_count(100);
-    svr.set_keep_alive_timeout(2);
-    if (!settings.allow_origin.empty())
-      svr.set_default_headers({{"Access-Control-Allow-Origin", settings.allow_origin}});
-
-    svr.set_pre_routing_handler([](const httplib::Request& req, httplib::Response& res) {
-      request_start = std::chrono::steady_clock::now();
-      // httplib does not hold a chunked body to the size limit; the game
-      // always sends Content-Length, so a chunked body is refused unread.
-      if (req.has_header("Transfer-Encoding")) {
-        res.set_header("Connection", "close");
-        answer(res, 411, reason_text(411));
-        return httplib::Server::HandlerResponse::Handled;
+  void accept() {
+    Worker& target = *workers[next_worker];
+    next_worker = (next_worker + 1) % workers.size();
+    acceptor->async_accept(target.context, [this, &target](boost::system::error_code ec, tcp::socket socket) {
+      if (ec == asio::error::operation_aborted || !acceptor->is_open()) return;
+      if (ec) {
+        // Out of file descriptors, most likely: breathe, then go on.
+        core.log("accept failed: " + ec.message());
+        accept_retry->expires_after(std::chrono::milliseconds(50));
+        accept_retry->async_wait([this](boost::system::error_code e) {
+          if (!e && acceptor->is_open()) accept();
+        });
+        return;
       }
-      return httplib::Server::HandlerResponse::Unhandled;
+      if (core.open_connections.load() >= static_cast<int>(max_connections)) {
+        refuse(socket);
+      } else {
+        core.open_connections++;
+        asio::post(target.context, [this, &target, socket = std::move(socket)]() mutable {
+          start_connection(core, target.connections, std::move(socket));
+        });
+      }
+      accept();
     });
-    svr.set_logger([this](const httplib::Request& req, const httplib::Response& res) { on_log(req, res); });
-    svr.set_error_handler([](const httplib::Request&, httplib::Response& res) {
-      if (res.body.empty()) answer(res, res.status, reason_text(res.status));
-    });
-    svr.set_exception_handler([this](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-      log("internal error");
-      answer(res, 500, "internal error");
-    });
+  }
 
-    const std::string submit = exact(reply_format::kSubmitPath);
-    const std::string list = exact(reply_format::kListPath);
-    const std::string health = exact("/healthz");
-    svr.Post(submit, [this](const httplib::Request& q, httplib::Response& r) { on_submit(q, r); });
-    svr.Post(list, [this](const httplib::Request& q, httplib::Response& r) { on_list(q, r); });
-    svr.Get(health, [this](const httplib::Request&, httplib::Response& r) { on_health(r); });
-    const std::string daily_submit = exact(daily_format::kSubmitPath);
-    const std::string daily_list = exact(daily_format::kListPath);
-    svr.Post(daily_submit, [this](const httplib::Request& q, httplib::Response& r) {
-      on_daily(daily_submit_limit, &DailyEndpoints::submit, q, r);
-    });
-    svr.Post(daily_list, [this](const httplib::Request& q, httplib::Response& r) {
-      on_daily(daily_list_limit, &DailyEndpoints::list, q, r);
-    });
-
-    auto post_only = [](const httplib::Request&, httplib::Response& res) {
-      res.set_header("Allow", "POST");
-      answer(res, 405, reason_text(405));
-    };
-    auto get_only = [](const httplib::Request&, httplib::Response& res) {
-      res.set_header("Allow", "GET");
-      answer(res, 405, reason_text(405));
-    };
-    for (const std::string& p : {submit, list, daily_submit, daily_list}) {
-      svr.Get(p, post_only).Put(p, post_only).Patch(p, post_only).Delete(p, post_only).Options(p, post_only);
+  // Past max-connections: plain HTTP gets a reply that says so; TLS cannot
+  // without a handshake, so it is closed. Logged at most once a second.
+  void refuse(tcp::socket& socket) {
+    if (core.settings.plain_http) {
+      static const std::string reply =
+          build_reply(503, "too many connections\n", core.common_headers, "", true);
+      boost::system::error_code ignored;
+      socket.non_blocking(true, ignored);
+      socket.write_some(asio::buffer(reply), ignored);
+      socket.shutdown(tcp::socket::shutdown_send, ignored);
     }
-    svr.Post(health, get_only).Put(health, get_only).Patch(health, get_only).Delete(health, get_only);
+    auto now = std::chrono::steady_clock::now();
+    if (now - last_refusal_log >= std::chrono::seconds(1)) {
+      last_refusal_log = now;
+      core.log("refusing connections: max-connections (" + std::to_string(max_connections) +
+               ") are open");
+    }
+  }
+
+  void stop_all() {
+    if (acceptor) {
+      boost::system::error_code ignored;
+      acceptor->close(ignored);
+    }
+    if (accept_retry) accept_retry->cancel();
   }
 };
 
 Service::Service(const Settings& settings, Store& store, LogSink log)
-    : impl_(std::make_unique<Impl>(settings, store, std::move(log))) {
-  impl_->build();
-}
+    : impl_(std::make_unique<Impl>(settings, store, std::move(log))) {}
 
 Service::~Service() = default;
 
 std::string Service::bind() {
   Impl& m = *impl_;
-  if (!m.server->is_valid()) return "cannot load the certificate " + m.settings.cert + " and key " + m.settings.key;
-  ListenAddress& a = m.address;
-  if (a.host.empty()) return "bad listen address " + m.settings.listen;
-  if (a.port == 0) {
-    int port = m.server->bind_to_any_port(a.host);
-    if (port <= 0) return "cannot listen on " + m.settings.listen;
-    a.port = port;
-  } else if (!m.server->bind_to_port(a.host, a.port)) {
-    return "cannot listen on " + m.settings.listen;
+  if (!m.core.settings.plain_http) {
+    TlsSetup tls = load_tls(m.core.settings.cert, m.core.settings.key);
+    if (!tls.context) return tls.error;
+    // OpenSSL writes to the sockets itself: a client gone away must not
+    // raise SIGPIPE.
+    signal(SIGPIPE, SIG_IGN);
+    for (const std::string& w : tls.warnings) m.core.log(w);
+    m.core.tls.store(std::move(tls.context));
   }
-  m.widen_backlog();
+  ListenAddress& a = m.address;
+  if (a.host.empty()) return "bad listen address " + m.core.settings.listen;
+  unsigned fit = raise_open_files_limit();
+  if (fit < m.max_connections) {
+    m.max_connections = fit;
+    m.core.log("warning: max-connections lowered to " + std::to_string(fit) + ", what the open files limit allows");
+  }
+  asio::io_context& ctx = m.workers[0]->context;
+  boost::system::error_code ec;
+  tcp::resolver resolver(ctx);
+  auto found = resolver.resolve(a.host, std::to_string(a.port), tcp::resolver::passive | tcp::resolver::numeric_service,
+                                ec);
+  if (ec || found.empty()) return "cannot listen on " + m.core.settings.listen;
+  tcp::endpoint endpoint = found.begin()->endpoint();
+  tcp::acceptor acceptor(ctx);
+  acceptor.open(endpoint.protocol(), ec);
+  if (!ec) acceptor.set_option(tcp::acceptor::reuse_address(true), ec);
+  if (!ec) acceptor.bind(endpoint, ec);
+  if (!ec) acceptor.listen(kBacklog, ec);
+  if (ec) return "cannot listen on " + m.core.settings.listen;
+  a.port = acceptor.local_endpoint().port();
+  m.acceptor.emplace(std::move(acceptor));
+  m.accept_retry.emplace(ctx);
   return "";
 }
 
@@ -309,31 +272,65 @@ int Service::port() const { return impl_->address.port; }
 std::string Service::url() const {
   const ListenAddress& a = impl_->address;
   std::string host = a.host.find(':') != std::string::npos ? "[" + a.host + "]" : a.host;
-  return (impl_->settings.plain_http ? "http://" : "https://") + host + ":" + std::to_string(a.port);
+  return (impl_->core.settings.plain_http ? "http://" : "https://") + host + ":" + std::to_string(a.port);
 }
 
 void Service::run() {
+  Impl& m = *impl_;
   {
-    std::lock_guard lock(impl_->state_mutex);
-    if (impl_->stop_requested) return;
-    impl_->state = Impl::State::Starting;
+    std::lock_guard lock(m.state_mutex);
+    if (m.stop_requested || !m.acceptor) return;
+    for (auto& w : m.workers) w->keep_running.emplace(w->context.get_executor());
   }
-  impl_->server->listen_after_bind();
-  std::lock_guard lock(impl_->state_mutex);
-  impl_->state = Impl::State::Done;
+  // Builds the list reply before the first request wants it; a database
+  // that fails here is asked again by the first list request.
+  try {
+    m.core.list_cache.refresh(m.core.store);
+  } catch (const StoreError&) {
+  }
+  asio::post(m.workers[0]->context, [&m] { m.accept(); });
+  for (auto& w : m.workers) asio::post(w->context, [&m, w = w.get()] { w->sweep(m.core.stopping); });
+  std::vector<std::thread> threads;
+  for (std::size_t i = 1; i < m.workers.size(); ++i) {
+    threads.emplace_back([w = m.workers[i].get()] { w->context.run(); });
+  }
+  m.workers[0]->context.run();
+  for (auto& t : threads) t.join();
+  m.core.submit_queue.stop();
 }
 
 void Service::stop() {
-  std::unique_lock lock(impl_->state_mutex);
-  impl_->stop_requested = true;
-  // run() may be between its check and httplib's loop: wait until the loop
-  // runs (stop() then ends it) or has already ended.
-  while (impl_->state == Impl::State::Starting && !impl_->server->is_running()) {
-    lock.unlock();
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    lock.lock();
+  Impl& m = *impl_;
+  std::lock_guard lock(m.state_mutex);
+  if (m.stop_requested) return;
+  m.stop_requested = true;
+  m.core.stopping = true;
+  asio::post(m.workers[0]->context, [&m] { m.stop_all(); });
+  for (auto& w : m.workers) {
+    asio::post(w->context, [w = w.get()] {
+      // Copied: a connection may end, and leave the set, while it is told.
+      std::vector<ConnectionBase*> open(w->connections.begin(), w->connections.end());
+      for (ConnectionBase* c : open) {
+        if (w->connections.count(c)) c->on_stop();
+      }
+      w->keep_running.reset();
+    });
   }
-  if (impl_->state == Impl::State::Starting) impl_->server->stop();
+}
+
+std::string Service::reload_tls() {
+  Core& core = impl_->core;
+  if (core.settings.plain_http) return "plain HTTP: no certificate to reload";
+  TlsSetup tls = load_tls(core.settings.cert, core.settings.key);
+  if (!tls.context) return "kept the certificate in use: " + tls.error;
+  for (const std::string& w : tls.warnings) core.log(w);
+  core.tls.store(std::move(tls.context));
+  return "reloaded the certificate " + core.settings.cert + " and key " + core.settings.key;
+}
+
+std::string Service::status_line() const {
+  return "connections open: " + std::to_string(impl_->core.open_connections.load()) + " of at most " +
+         std::to_string(impl_->max_connections);
 }
 
 }  // namespace zv::server

@@ -1,7 +1,8 @@
 #pragma once
 // The HTTP(S) side of the leaderboard: the submit and list endpoints, /healthz,
-// rate limits and the one-line-per-request log. main.cpp runs it for `serve`;
-// the tests run it in-process on a loopback port.
+// rate limits and the one-line-per-request log, served event-driven by a few
+// threads (Boost.Asio and Beast), each holding many connections. main.cpp
+// runs it for `serve`; the tests run it in-process on a loopback port.
 
 #include <functional>
 #include <memory>
@@ -12,9 +13,12 @@
 
 namespace zv::server {
 
-// Receives each log line without its line feed; the default writes stderr.
+// Receives each log line without its line feed, from any thread; the default
+// writes standard error from a thread of its own, so that a slow terminal or
+// disk never holds up a reply. flush_log() waits until it has written all.
 using LogSink = std::function<void(const std::string&)>;
 void log_to_stderr(const std::string& line);
+void flush_log();
 
 class Service {
  public:
@@ -23,17 +27,25 @@ class Service {
   Service(const Service&) = delete;
   Service& operator=(const Service&) = delete;
 
-  // Opens the listening socket (port 0 picks a free one); "" on success,
-  // else the reason. Connections queue from here on.
+  // Loads the certificate and key, opens the listening socket (port 0 picks
+  // a free one); "" on success, else the reason. Connections queue from here on.
   std::string bind();
   int port() const;
   std::string url() const;  // e.g. https://127.0.0.1:8443
 
   // Serves until stop(); then waits for requests under way to finish.
   void run();
-  // Stops accepting. Safe from any thread, also before run() has started:
-  // run() then returns at once.
+  // Stops accepting and closes the connections that wait for a request;
+  // requests under way are answered (a body still arriving gets 2 s). Safe
+  // from any thread, also before run() has started: run() then returns at once.
   void stop();
+
+  // Reads the certificate and key again for new connections; open ones keep
+  // theirs. Returns the line to log. Safe from any thread.
+  std::string reload_tls();
+
+  // One line on the connections open, for the log.
+  std::string status_line() const;
 
  private:
   struct Impl;

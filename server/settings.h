@@ -26,7 +26,15 @@ struct Settings {
   unsigned name_length = 24;
   unsigned submit_limit = 20;  // per client address and minute; 0 = no limit
   unsigned list_limit = 120;
-  unsigned threads = 32;  // connections served at once
+  // Threads that serve the connections, each many at once; 0: one per core
+  // the service may run on.
+  unsigned threads = 0;
+  // Open connections beyond this are refused (plain HTTP: 503, then closed).
+  unsigned max_connections = 16384;
+  // Seconds a client has for a request's head (from its first byte, or from
+  // the end of the previous request on a kept-alive connection) and as much
+  // again for its body; also the TLS handshake's limit.
+  unsigned request_timeout = 10;
   bool trust_forwarded_for = false;  // take the client address from X-Forwarded-For
   // Which web pages may read the replies (Access-Control-Allow-Origin): the
   // web build is served from its own origin. The replies are public and no

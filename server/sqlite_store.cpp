@@ -20,6 +20,7 @@ CREATE TABLE IF NOT EXISTS entries (
 );
 CREATE INDEX IF NOT EXISTS entries_rank ON entries (seconds, seq);
 CREATE INDEX IF NOT EXISTS entries_seq ON entries (seq);
+CREATE TABLE IF NOT EXISTS health_probe (id INTEGER PRIMARY KEY, at INTEGER NOT NULL);
 )sql";
 
 // device_key is NULL for standalone submissions, so they never conflict.
@@ -33,6 +34,7 @@ ON CONFLICT (device_key) DO UPDATE
 
 constexpr const char* kBest = "SELECT id, device, name, seconds FROM entries ORDER BY seconds, seq LIMIT ?1";
 constexpr const char* kRemove = "DELETE FROM entries WHERE id = ?1";
+constexpr const char* kProbe = "INSERT OR REPLACE INTO health_probe (id, at) VALUES (1, strftime('%s', 'now'))";
 
 class Statement {
  public:
@@ -101,18 +103,28 @@ class SqliteStore final : public Store {
     sqlite3_close(db_);
   }
 
-  void submit(const Submission& s) override {
+  // One transaction, one commit, for the whole batch.
+  void submit_batch(const std::vector<Submission>& batch) override {
     std::lock_guard lock(mutex_);
-    Use q(*submit_);
-    bind_text(*q, 1, s.device);
-    if (s.standalone) {
-      sqlite3_bind_null(*q, 2);
-    } else {
-      bind_text(*q, 2, s.device);
+    exec("BEGIN IMMEDIATE");
+    try {
+      for (const Submission& s : batch) {
+        Use q(*submit_);
+        bind_text(*q, 1, s.device);
+        if (s.standalone) {
+          sqlite3_bind_null(*q, 2);
+        } else {
+          bind_text(*q, 2, s.device);
+        }
+        bind_text(*q, 3, s.name);
+        sqlite3_bind_int64(*q, 4, s.seconds);
+        step_done(*q);
+      }
+      exec("COMMIT");
+    } catch (...) {
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
     }
-    bind_text(*q, 3, s.name);
-    sqlite3_bind_int64(*q, 4, s.seconds);
-    step_done(*q);
   }
 
   std::vector<Entry> best(std::size_t limit) override {
@@ -136,6 +148,24 @@ class SqliteStore final : public Store {
   void ping() override {
     std::lock_guard lock(mutex_);
     exec("SELECT 1");
+  }
+
+  void probe_write() override {
+    std::lock_guard lock(mutex_);
+    exec(kProbe);
+  }
+
+  // data_version changes when another connection (the moderation command)
+  // commits, never for this connection's own writes.
+  bool changed_elsewhere() override {
+    std::lock_guard lock(mutex_);
+    sqlite3_stmt* q = nullptr;
+    if (sqlite3_prepare_v2(db_, "PRAGMA data_version", -1, &q, nullptr) != SQLITE_OK) return true;
+    std::int64_t version = sqlite3_step(q) == SQLITE_ROW ? sqlite3_column_int64(q, 0) : -1;
+    sqlite3_finalize(q);
+    bool changed = version < 0 || version != data_version_;
+    data_version_ = version;
+    return changed;
   }
 
  private:
@@ -180,6 +210,7 @@ class SqliteStore final : public Store {
 
   std::mutex mutex_;
   sqlite3* db_ = nullptr;
+  std::int64_t data_version_ = -1;
   std::unique_ptr<Statement> submit_, best_, remove_;
 };
 

@@ -29,14 +29,18 @@ class StoreError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// Thread-safe: the HTTP workers share one Store.
+// Thread-safe: the HTTP workers and the submit queue share one Store.
 class Store {
  public:
   virtual ~Store() = default;
 
   // Keeps per device the smallest time and the name sent with it; a
   // standalone submission always adds an entry. Durable when it returns.
-  virtual void submit(const Submission& s) = 0;
+  void submit(const Submission& s) { submit_batch({s}); }
+
+  // The same for several submissions, in order, in one transaction: all are
+  // durable when it returns, or none is stored and it throws.
+  virtual void submit_batch(const std::vector<Submission>& batch) = 0;
 
   // The best `limit` entries, smallest time first, ties by earlier submit.
   virtual std::vector<Entry> best(std::size_t limit) = 0;
@@ -49,6 +53,16 @@ class Store {
 
   // Throws StoreError when the database cannot be reached.
   virtual void ping() = 0;
+
+  // Commits a small write of its own (a one-row table); throws StoreError
+  // while writes fail, e.g. on a full disk.
+  virtual void probe_write() = 0;
+
+  // True when another process or instance may have changed the entries
+  // since the last call (the moderation command, a second instance on the
+  // same PostgreSQL database). Does not block; false when unsure is not
+  // allowed: it errs towards true.
+  virtual bool changed_elsewhere() = 0;
 };
 
 // "sqlite:PATH" or a "postgresql://" / "postgres://" URL. Creates the schema

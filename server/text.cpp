@@ -59,10 +59,20 @@ std::string encode_utf8(const std::vector<char32_t>& code_points) {
 
 bool is_control(char32_t c) { return c < 0x20 || (c >= 0x7F && c <= 0x9F); }
 
+bool is_invisible_format(char32_t c) {
+  return c == 0x061C                      // Arabic letter mark
+         || c == 0x180E                   // Mongolian vowel separator
+         || (c >= 0x200B && c <= 0x200F)  // zero-width space, (non-)joiner, LRM, RLM
+         || (c >= 0x202A && c <= 0x202E)  // bidirectional embeddings and overrides
+         || (c >= 0x2060 && c <= 0x2064)  // word joiner, invisible operators
+         || (c >= 0x2066 && c <= 0x2069)  // bidirectional isolates
+         || c == 0xFEFF;                  // zero-width no-break space
+}
+
 std::string clean_name(const std::vector<char32_t>& name, std::size_t max_chars) {
   std::vector<char32_t> kept;
   for (char32_t c : name) {
-    if (is_control(c)) continue;
+    if (is_control(c) || is_invisible_format(c)) continue;
     // A third '_' or ',' in a row would complete a separator: drop it.
     std::size_t n = kept.size();
     if ((c == U'_' || c == U',') && n >= 2 && kept[n - 1] == c && kept[n - 2] == c) continue;

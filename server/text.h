@@ -18,8 +18,13 @@ std::string encode_utf8(const std::vector<char32_t>& code_points);
 // C0 and C1 control characters and DEL.
 bool is_control(char32_t c);
 
-// The name as it is stored: control characters (line feeds included)
-// removed, runs of three or more '_' or ',' shortened to two so that neither
+
+// Zero-width characters and bidirectional marks, embeddings, overrides and
+// isolates: invisible, yet they can make one name display as another.
+bool is_invisible_format(char32_t c);
+
+// The name as it is stored: control characters (line feeds included) and
+// invisible format characters removed, runs of three or more '_' or ',' shortened to two so that neither
 // list separator can appear, cut to max_chars characters, and trailing '_'
 // removed (they would join the field separator that follows the name). The
 // result may be empty, which the caller refuses. Input must be valid UTF-8.

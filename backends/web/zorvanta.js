@@ -508,8 +508,40 @@ mergeInto(LibraryManager.library, {
       cache: 'no-store',
       signal: abort ? abort.signal : undefined,
     }).then(function (r) {
-      return r.text().then(function (text) { reply(0, r.status, text); });
+      return readCapped(r).then(function (text) { reply(0, r.status, text); });
     }).catch(function () { reply(-1, 0, ''); });
+
+    // A reply longer than 64 KiB is a failed request, as on the desktop: a
+    // list reply is a few hundred bytes, and an endless one must not fill
+    // the phone's memory.
+    function readCapped(r) {
+      var cap = 65536;
+      if (!r.body || !r.body.getReader) {
+        return r.text().then(function (text) {
+          if (new TextEncoder().encode(text).length > cap) throw new Error('reply too long');
+          return text;
+        });
+      }
+      var reader = r.body.getReader(), parts = [], size = 0;
+      var pump = function () {
+        return reader.read().then(function (part) {
+          if (part.done) {
+            var all = new Uint8Array(size), at = 0;
+            parts.forEach(function (p) { all.set(p, at); at += p.length; });
+            return new TextDecoder().decode(all);
+          }
+          size += part.value.length;
+          if (size > cap) {
+            reader.cancel();
+            if (abort) abort.abort();
+            throw new Error('reply too long');
+          }
+          parts.push(part.value);
+          return pump();
+        });
+      };
+      return pump();
+    }
   },
 
   // void zv_js_dialog(int id, int yes_no, const char* prompt, const char* default_text);

@@ -94,9 +94,21 @@ check "moderation remove reaches the list reply" "200 Céline___200,,,Céline___
   "$(post_noid $PORT $SHOW 'id=dev-1&hash=4817')"
 check "removing a missing entry fails" "1" "$("$BIN" remove "$bob" --db "$DB" >/dev/null 2>&1 || echo 1)"
 
+# TLS 1.2 and 1.3 only, forward-secret AEAD suites only; SIGHUP reloads the
+# certificate and key while the service keeps serving.
+https_code() { curl -s --max-time 5 --cacert "$DATA/ca.pem" -o /dev/null -w '%{http_code}' "$@" https://localhost:$PORT/healthz || true; }
+check "TLS 1.3" "200" "$(https_code --tlsv1.3)"
+check "TLS 1.2 with an AEAD suite" "200" "$(https_code --tls-max 1.2 --ciphers ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256)"
+check "TLS 1.1 refused" "000" "$(https_code --tlsv1.0 --tls-max 1.1 --ciphers 'DEFAULT@SECLEVEL=0')"
+check "TLS 1.2 CBC-SHA1 suites refused" "000" "$(https_code --tls-max 1.2 --ciphers 'ECDHE-ECDSA-AES128-SHA:ECDHE-RSA-AES128-SHA:AES128-SHA@SECLEVEL=0')"
+kill -HUP "$(cat "$DATA/leaderboard.pid")"
+sleep 0.3
+check "SIGHUP reloads and keeps serving" "200" "$(https_code)"
+
 scripts/leaderboard --stop >/dev/null
 LOG="$DATA/leaderboard.log"
 check "stopped cleanly" "stopped" "$(tail -n 1 "$LOG")"
+check "the reload is logged" "1" "$(grep -c "^reloaded the certificate $DATA/cert.pem" "$LOG")"
 check "one log line per request" "1" "$(grep -c "^POST $ADD 403 " "$LOG")"
 check "the log holds no client value, name or body" "0" "$(grep -c -e 4817 -e Ann -e 'name=' "$LOG" || true)"
 

@@ -1,19 +1,38 @@
 #!/bin/sh
-# Benchmark of the leaderboard service on loopback with wrk: requests per
-# second and p50/p99 latency of submit and list at 1, 16 and 64 connections,
-# over HTTPS, for SQLite and PostgreSQL. Not part of the tests. Prints a
-# Markdown table (the one in server/README.md).
-#   server/bench/run.sh            DURATION=5s by default per run
+# Benchmark of the leaderboard service on loopback with wrk, service and wrk
+# pinned to cores of their own (taskset): requests per second and p50/p99 of
+# submit and then list (so that the list runs over the entries the submits
+# made, hundreds of thousands) at 1 and 64 connections, plain HTTP and HTTPS, for SQLite and
+# PostgreSQL, with default settings (rate limits off); then, on SQLite, an
+# active client's p99 and the service's memory while 10,000 idle keep-alive
+# connections or 2,000 slow-header / slow-body attackers are open. Not part of
+# the tests. Prints Markdown tables (the ones in server/README.md).
+#   server/bench/run.sh     DURATION=5s SERVER_CPUS=2,3 WRK_CPUS=4,5 FLOOD_CPUS=6
+#                           PARTS="throughput peer held" (the parts to run; peer: the PHP peer)
 set -eu
 cd "$(dirname "$0")/../.."
 
 BIN=${ZV_LEADERBOARD_BIN:-build/default/server/zorvanta-leaderboard}
 DURATION=${DURATION:-5s}
+PARTS=${PARTS:-throughput peer held}
+SERVER_CPUS=${SERVER_CPUS:-2,3}
+WRK_CPUS=${WRK_CPUS:-4,5}
+FLOOD_CPUS=${FLOOD_CPUS:-6}
 [ -x "$BIN" ] || { echo "bench: $BIN is missing; run 'make build' first" >&2; exit 1; }
-if ! command -v wrk >/dev/null; then
+# wrk, and for the PHP peer php-fpm, PDO SQLite and nginx: the benchmark's own.
+need=""
+command -v wrk >/dev/null || need="$need wrk"
+case " $PARTS " in *" peer "*)
+  command -v php-fpm8.2 >/dev/null || need="$need php8.2-fpm"
+  dpkg-query -W -f='${Status}' php8.2-sqlite3 2>/dev/null | grep -q "ok installed" || need="$need php8.2-sqlite3"
+  command -v nginx >/dev/null || need="$need nginx-light" ;;
+esac
+if [ -n "$need" ]; then
   SUDO=""; [ "$(id -u)" -ne 0 ] && SUDO=sudo
-  $SUDO apt-get install -y -qq --no-install-recommends wrk >/dev/null
+  # shellcheck disable=SC2086
+  $SUDO apt-get install -y -qq --no-install-recommends $need >/dev/null
 fi
+ulimit -n "$(ulimit -Hn)"
 
 tmp=$(mktemp -d /tmp/zv-leaderboard-bench.XXXXXX)
 chmod 755 "$tmp"
@@ -33,41 +52,123 @@ mkdir -p "$DATA"
     -addext "subjectAltName=DNS:localhost,IP:127.0.0.1" -keyout key.pem -out cert.pem 2>/dev/null )
 
 port=$(( 20000 + $(od -An -N2 -tu2 /dev/urandom | tr -d ' ') % 20000 ))
+scheme=https
 
-start() {  # start DB_URL
-  "$BIN" serve --listen 127.0.0.1:$port --db "$1" --cert "$DATA/cert.pem" --key "$DATA/key.pem" \
-    --submit-limit 0 --list-limit 0 --threads 80 2>>"$tmp/service.log" &
+start() {  # start DB_URL http|https
+  scheme=$2
+  tls="--cert $DATA/cert.pem --key $DATA/key.pem"
+  [ "$2" = http ] && tls="--plain-http"
+  # shellcheck disable=SC2086
+  taskset -c "$SERVER_CPUS" "$BIN" serve --listen 127.0.0.1:$port --db "$1" $tls \
+    --submit-limit 0 --list-limit 0 2>>"$tmp/service.log" &
   pid=$!
   i=0
-  until curl -skf --max-time 2 -o /dev/null https://127.0.0.1:$port/healthz; do
+  until curl -skf --max-time 2 -o /dev/null "$scheme://127.0.0.1:$port/healthz"; do
     i=$((i + 1)); [ $i -lt 100 ] || { echo "bench: service did not start" >&2; exit 1; }; sleep 0.1
   done
 }
 stop() { kill -TERM "$pid"; wait "$pid" || true; pid=""; }
 
-# measure BACKEND KIND CONNECTIONS
-measure() {
-  script=server/bench/$2.lua
-  threads=$3; [ "$threads" -gt 4 ] && threads=4
-  wrk -t "$threads" -c "$3" -d "$DURATION" --latency -s "$script" "https://127.0.0.1:$port" -- "$1-$3" >"$tmp/wrk.out" 2>&1
+# wrk_run KIND CONNECTIONS LABEL: leaves wrk's report in $tmp/wrk.out
+wrk_run() {
+  threads=$2; [ "$threads" -gt 2 ] && threads=2
+  taskset -c "$WRK_CPUS" wrk -t "$threads" -c "$2" -d "$DURATION" --timeout 10s --latency -s "server/bench/$1.lua" \
+    "$scheme://127.0.0.1:$port" -- "$3" >"$tmp/wrk.out" 2>&1 || true
+}
+figures() {  # requests/s | p50 | p99 | errors, from $tmp/wrk.out
   rps=$(awk '/^Requests\/sec:/ { printf "%d", $2 }' "$tmp/wrk.out")
   p50=$(awk '$1 == "50%" { print $2 }' "$tmp/wrk.out")
   p99=$(awk '$1 == "99%" { print $2 }' "$tmp/wrk.out")
-  bad=$(awk '/Non-2xx/ { print $NF } /Socket errors/ { print "socket errors" }' "$tmp/wrk.out" | tr '\n' ' ')
-  printf '| %s | %s | %s | %s | %s | %s |%s\n' "$1" "$2" "$3" "$rps" "$p50" "$p99" "${bad:+ errors: $bad}"
+  bad=$(awk '/Non-2xx/ { printf "non-2xx %s ", $NF } /Socket errors/ { sub(/^ *Socket errors: */, ""); printf "%s", $0 }' "$tmp/wrk.out")
+  printf '%s | %s | %s | %s' "${rps:-0}" "${p50:--}" "${p99:--}" "${bad:--}"
+}
+rss_mb() { awk '/^VmRSS:/ { printf "%.1f", $2 / 1024 }' "/proc/$pid/status"; }
+
+run_backend() {  # run_backend NAME DB_URL
+  for transport in http https; do
+    start "$2" "$transport"
+    for kind in submit list; do
+      for c in 1 64; do
+        wrk_run "$kind" "$c" "$1-$transport-$c"
+        echo "| $1 | $transport | $kind | $c | $(figures) |"
+      done
+    done
+    stop
+  done
+}
+# The plain peer the service is compared with: PHP 8.2 + PDO SQLite behind
+# nginx and php-fpm (2 workers), on the same cores, plain HTTP.
+run_peer() {
+  if ! command -v php-fpm8.2 >/dev/null || ! command -v nginx >/dev/null; then
+    echo "| php peer | - | - | - | - | - | - | php8.2-fpm, php8.2-sqlite3 and nginx-light not installed |"
+    return
+  fi
+  peer="$tmp/peer"
+  port=$((port + 1))  # not the port the service's connections left in TIME_WAIT
+  mkdir -p "$peer/php"
+  cp server/bench/php-peer/*.php "$peer/php/"
+  for f in nginx.conf php-fpm.conf; do
+    sed -e "s|@DIR@|$peer|g" -e "s|@PORT@|$port|g" "server/bench/php-peer/$f" >"$peer/$f"
+  done
+  chmod -R a+rwX "$peer"
+  taskset -c "$SERVER_CPUS" php-fpm8.2 -R -y "$peer/php-fpm.conf" -F 2>>"$tmp/service.log" &
+  fpm=$!
+  taskset -c "$SERVER_CPUS" nginx -c "$peer/nginx.conf" -p "$peer" 2>>"$tmp/service.log" &
+  ngx=$!
+  i=0
+  until curl -sf --max-time 2 -o /dev/null "http://127.0.0.1:$port/setup.php"; do
+    i=$((i + 1)); [ $i -lt 100 ] || { echo "bench: the PHP peer did not start" >&2; tail -5 "$tmp/service.log" >&2; break; }; sleep 0.1
+  done
+  scheme=http
+  for kind in submit list; do
+    for c in 1 64; do
+      wrk_run "$kind" "$c" "peer-$c"
+      echo "| php peer (sqlite) | http | $kind | $c | $(figures) |"
+    done
+  done
+  kill "$ngx" "$fpm" 2>/dev/null || true
+  wait "$ngx" 2>/dev/null || true
+  wait "$fpm" 2>/dev/null || true
 }
 
-echo "| backend | request | connections | requests/s | p50 | p99 |"
-echo "|---|---|---|---|---|---|"
-run_backend() {  # run_backend NAME DB_URL
-  start "$2"
-  for c in 1 16 64; do measure "$1" submit $c; done
-  for c in 1 16 64; do measure "$1" list $c; done
+has_part() { case " $PARTS " in *" $1 "*) return 0 ;; esac; return 1; }
+if has_part throughput || has_part peer; then
+  echo "| backend | transport | request | connections | requests/s | p50 | p99 | errors |"
+  echo "|---|---|---|---|---|---|---|---|"
+fi
+if has_part throughput; then
+  run_backend sqlite "sqlite:$tmp/bench.db"
+  # fsync on, as a real deployment runs it.
+  PG_URL=$(ZV_PG_FSYNC=on server/tools/temp-postgres.sh start "$tmp/pg")
+  run_backend postgresql "$PG_URL"
+fi
+has_part peer && run_peer
+echo
+
+# An active client (list, 16 connections) beside many held connections.
+flood_case() {  # flood_case TRANSPORT MODE COUNT
+  start "sqlite:$tmp/bench.db" "$1"
+  tls_flag=""; [ "$1" = https ] && tls_flag=--tls
+  taskset -c "$FLOOD_CPUS" python3 server/bench/flood.py 127.0.0.1 "$port" "$2" "$3" 30 $tls_flag >"$tmp/flood.out" 2>&1 &
+  flood=$!
+  i=0
+  until grep -q "connections open" "$tmp/flood.out" || [ $i -ge 300 ]; do i=$((i + 1)); sleep 0.1; done
+  opened=$(awk '/connections open/ { print $2 }' "$tmp/flood.out")
+  wrk_run list 16 flood
+  mem=$(rss_mb)
+  echo "| ${opened:-0} $2 ($1) | $(figures) | ${mem} MB |"
+  kill "$flood" 2>/dev/null || true
+  wait "$flood" 2>/dev/null || true
   stop
 }
-run_backend sqlite "sqlite:$tmp/bench.db"
-# fsync on, as a real deployment runs it.
-PG_URL=$(ZV_PG_FSYNC=on server/tools/temp-postgres.sh start "$tmp/pg")
-run_backend postgresql "$PG_URL"
-echo
-echo "$(nproc) cores; $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'); $DURATION per run"
+if has_part held; then
+  echo "| held connections (SQLite) | active requests/s | active p50 | active p99 | errors | service memory |"
+  echo "|---|---|---|---|---|---|"
+  flood_case http idle 10000
+  flood_case https idle 10000
+  flood_case http slow-header 2000
+  flood_case http slow-body 2000
+  flood_case https slow-header 2000
+  echo
+fi
+echo "service on cores $SERVER_CPUS, wrk on $WRK_CPUS; $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'); $DURATION per run"

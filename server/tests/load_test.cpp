@@ -18,9 +18,8 @@
 #include "protocol/reply_format.h"
 #include "server/store.h"
 #include "server/tests/backends.h"
+#include "server/tests/program_harness.h"
 #include "server/tests/service_harness.h"
-
-extern char** environ;
 
 namespace zv::server::testing {
 namespace {
@@ -29,74 +28,6 @@ using namespace std::chrono_literals;
 
 constexpr int kClients = 32;
 constexpr int kSubmitsEach = 500;
-
-// zorvanta-leaderboard serve as a child process, its log in a file.
-class Program {
- public:
-  Program(std::string db_url, std::string log_path) : db_url_(std::move(db_url)), log_path_(std::move(log_path)) {}
-  ~Program() {
-    if (pid_ > 0) signal_and_wait(SIGKILL);
-  }
-
-  // Starts on `port` (0: any free one) and waits for the "listening on" line.
-  void start(int port) {
-    std::string listen = "127.0.0.1:" + std::to_string(port);
-    std::vector<std::string> args = {ZV_LEADERBOARD_BIN, "serve",        "--plain-http",   "--listen",
-                                     listen,             "--db",         db_url_,          "--submit-limit",
-                                     "0",                "--list-limit", "0",              "--threads",
-                                     std::to_string(kClients + 4)};
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    std::size_t log_start = log_text().size();
-    posix_spawn_file_actions_t files;
-    posix_spawn_file_actions_init(&files);
-    posix_spawn_file_actions_addopen(&files, 2, log_path_.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    ASSERT_EQ(posix_spawn(&pid_, argv[0], &files, nullptr, argv.data(), environ), 0);
-    posix_spawn_file_actions_destroy(&files);
-
-    const std::string marker = "listening on http://127.0.0.1:";
-    for (auto until = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < until;) {
-      std::string text = log_text().substr(log_start);
-      auto at = text.find(marker);
-      if (at != std::string::npos && text.find('\n', at) != std::string::npos) {
-        port_ = std::stoi(text.substr(at + marker.size()));
-        return;
-      }
-      int status;
-      if (waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        FAIL() << "the service exited at start:\n" << text;
-      }
-      std::this_thread::sleep_for(10ms);
-    }
-    FAIL() << "the service did not start listening";
-  }
-
-  // Returns the exit status as waitpid gives it.
-  int signal_and_wait(int sig) {
-    kill(pid_, sig);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return status;
-  }
-
-  int port() const { return port_; }
-
-  std::string log_text() const {
-    std::ifstream in(log_path_);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
-
- private:
-  std::string db_url_, log_path_;
-  pid_t pid_ = -1;
-  int port_ = 0;
-};
 
 struct LoadResult {
   std::atomic<int> acknowledged{0};
@@ -167,7 +98,7 @@ class LoadTest : public BackendTest {};
 
 TEST_P(LoadTest, ConcurrentClientsLoseNothing) {
   Program program(db_url, dir + "/service.log");
-  ASSERT_NO_FATAL_FAILURE(program.start(0));
+  ASSERT_NO_FATAL_FAILURE(program.start(0, {"--threads", std::to_string(kClients + 4)}));
   LoadResult result;
   run_clients(program.port(), result);
 
@@ -183,7 +114,7 @@ TEST_P(LoadTest, ConcurrentClientsLoseNothing) {
 
 TEST_P(LoadTest, SigkillLosesNoAcknowledgedSubmit) {
   Program program(db_url, dir + "/service.log");
-  ASSERT_NO_FATAL_FAILURE(program.start(0));
+  ASSERT_NO_FATAL_FAILURE(program.start(0, {"--threads", std::to_string(kClients + 4)}));
   const int port = program.port();
   LoadResult result;
   std::thread clients([&] { run_clients(port, result); });
@@ -196,7 +127,7 @@ TEST_P(LoadTest, SigkillLosesNoAcknowledgedSubmit) {
   int at_kill = result.acknowledged;
   program.signal_and_wait(SIGKILL);
   std::this_thread::sleep_for(100ms);
-  program.start(port);
+  program.start(port, {"--threads", std::to_string(kClients + 4)});
   clients.join();
 
   EXPECT_GT(at_kill, 0);

@@ -57,6 +57,12 @@ TEST(CleanName, RemovesControlsAndBreaksSeparators) {
       {"__", ""},       // nothing left: refused by the caller
       {"\n\n", ""},
       {"  spaced  ", "  spaced  "},
+      // Invisible characters that could make one name display as another.
+      {"Ann\u202Eeb", "Anneb"},              // right-to-left override
+      {"\u202Ab\u202C\u202D\u2066c\u2069", "bc"},  // embedding, pop, override, isolates
+      {"A\u200Bn\u200Cn\u200D\u2060", "Ann"},  // zero-width space, (non-)joiner, word joiner
+      {"\uFEFFBob\u200E\u200F\u061C", "Bob"},  // no-break space, directional marks
+      {"\u200B\u202E", ""},                 // nothing visible left: refused
   };
   for (const Case& c : cases) EXPECT_EQ(clean(c.raw), c.stored) << c.raw;
 }

@@ -260,45 +260,6 @@ TEST_P(ServiceTest, HealthzAnswersWhileTheDatabaseDoes) {
   EXPECT_EQ(r->status, 200);
 }
 
-// A client on a raw socket, for requests that httplib's client cannot send.
-class RawClient {
- public:
-  explicit RawClient(int port) {
-    fd_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(static_cast<uint16_t>(port));
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    connected_ = connect(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0;
-  }
-  ~RawClient() { close(fd_); }
-  RawClient(const RawClient&) = delete;
-  RawClient& operator=(const RawClient&) = delete;
-
-  bool connected() const { return connected_; }
-
-  void send_all(const std::string& s) {
-    for (std::size_t done = 0; done < s.size();) {
-      ssize_t n = send(fd_, s.data() + done, s.size() - done, MSG_NOSIGNAL);
-      if (n <= 0) return;
-      done += static_cast<std::size_t>(n);
-    }
-  }
-
-  // Everything the service sends until it closes the connection.
-  std::string read_all() {
-    std::string reply;
-    char buf[512];
-    ssize_t n;
-    while ((n = recv(fd_, buf, sizeof buf, 0)) > 0) reply.append(buf, static_cast<std::size_t>(n));
-    return reply;
-  }
-
- private:
-  int fd_ = -1;
-  bool connected_ = false;
-};
-
 std::string request_head(const std::string& extra_headers) {
   return "POST " + kSubmit + " HTTP/1.1\r\nHost: localhost\r\nContent-Type: application/x-www-form-urlencoded\r\n" +
          "Connection: close\r\n" + extra_headers + "\r\n";

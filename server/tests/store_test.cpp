@@ -2,7 +2,9 @@
 // standalone submits, ranking with ties, removal, reopening, two instances.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "server/store.h"
@@ -126,6 +128,54 @@ TEST_P(StoreTest, TwoInstancesOnOneDatabaseShareTheList) {
 }
 
 TEST_P(StoreTest, PingAnswersOnAnOpenDatabase) { EXPECT_NO_THROW(open_store(db_url)->ping()); }
+
+TEST_P(StoreTest, ProbeWriteCommitsOnAWritableDatabase) { EXPECT_NO_THROW(open_store(db_url)->probe_write()); }
+
+// One transaction holds what submit-by-submit would have stored, quotes,
+// backslashes and braces in text included.
+TEST_P(StoreTest, ABatchStoresWhatSubmitsInTurnWould) {
+  const std::vector<Submission> batch = {
+      device("a", "A", 50),       device("b", "B \"q\" {x}", 40), device("a", "A better", 30),
+      device("a", "A same", 30),  standalone("_1", "S \\ 1", 35), standalone("_1", "S,2", 35),
+      device("b", "B worse", 45), device("c", "NULL", 60),
+  };
+  auto batched = open_store(db_url);
+  batched->submit_batch(batch);
+  EXPECT_EQ(ranking(batched->best(10)),
+            (Ranking{{"A better", 30}, {"S \\ 1", 35}, {"S,2", 35}, {"B \"q\" {x}", 40}, {"NULL", 60}}));
+  batched->submit_batch({});
+  EXPECT_EQ(batched->all().size(), 5u);
+}
+
+// The moderation command or a second instance changes the entries; the
+// service notices, and does not count its own writes.
+TEST_P(StoreTest, NoticesChangesMadeElsewhere) {
+  auto service = open_store(db_url);
+  auto other = open_store(db_url);
+  auto settles = [&] {  // PostgreSQL's notifications arrive a moment later
+    for (int i = 0; i < 100; ++i) {
+      if (!service->changed_elsewhere()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  };
+  auto noticed = [&] {
+    for (int i = 0; i < 100; ++i) {
+      if (service->changed_elsewhere()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return false;
+  };
+  ASSERT_TRUE(settles());
+  service->submit(device("own", "Own", 10));
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(service->changed_elsewhere()) << "its own write";
+  other->submit(device("b", "B", 20));
+  EXPECT_TRUE(noticed()) << "a submit elsewhere";
+  ASSERT_TRUE(settles());
+  EXPECT_TRUE(other->remove(service->all()[0].id));
+  EXPECT_TRUE(noticed()) << "a removal elsewhere";
+}
 
 ZV_ALL_BACKENDS(StoreTest);
 

@@ -206,6 +206,32 @@ test('the leaderboard list goes out by fetch and its reply reaches the game', as
   }
 });
 
+test('a leaderboard reply longer than 64 KiB counts as a failed request', async () => {
+  const { page, context } = phone;
+  await openGame();
+  let answered = false;
+  await context.route('https://localhost:8443/quelmira/ShowHiscore.php', (route) => {
+    answered = true;
+    route.fulfill({
+      status: 200,
+      headers: { 'Access-Control-Allow-Origin': '*', 'Content-Type': 'text/plain' },
+      body: '1___Zed___75,,,' + 'x'.repeat(70000),
+    });
+  });
+  try {
+    await page.reload();
+    await h.waitForState(page, (s) => s.screen === 'menu_room' && s.frame > 10, 'the main menu');
+    await tapObject('object121gotodraw_highscore');
+    // The failed request ends "Loading..." with the ten default rows.
+    const board = await h.waitForState(page, (s) => s.texts.some((t) => t.text === '1-'), 'the default rows');
+    assert.equal(board.screen, 'DRAW_HISCORE');
+    assert.ok(answered, 'the list request went out');
+    assert.ok(!board.texts.some((t) => t.text === '1-Zed'), 'nothing of the long reply is shown');
+  } finally {
+    await context.unrouteAll();
+  }
+});
+
 test('after one online visit the game starts and plays offline, also once the browser was closed', async () => {
   await openGame();
   await phone.page.evaluate(() => navigator.serviceWorker.ready);

@@ -1,0 +1,71 @@
+#include "server/request_parser.h"
+
+#include <boost/beast/core/string.hpp>
+#include <boost/beast/http/error.hpp>
+
+namespace zv::server {
+namespace {
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// "%41" becomes "A"; a malformed escape stays as it was sent.
+std::string decode_path(std::string_view raw) {
+  std::string out;
+  out.reserve(raw.size());
+  for (std::size_t i = 0; i < raw.size(); ++i) {
+    int hi = raw[i] == '%' && i + 2 < raw.size() ? hex_digit(raw[i + 1]) : -1;
+    int lo = hi >= 0 ? hex_digit(raw[i + 2]) : -1;
+    if (lo >= 0) {
+      out += static_cast<char>(hi * 16 + lo);
+      i += 2;
+    } else {
+      out += raw[i];
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+RequestParser::RequestParser() {
+  header_limit(kMaxHeadBytes);
+  body_limit(kMaxBody);  // a longer Content-Length fails the head with error::body_limit
+}
+
+void RequestParser::on_request_impl(boost::beast::http::verb, string_view m, string_view target, int,
+                                    error_code&) {
+  method.assign(m.data(), m.size());
+  std::string_view t(target.data(), target.size());
+  path = decode_path(t.substr(0, t.find('?')));
+}
+
+void RequestParser::on_field_impl(boost::beast::http::field, string_view name, string_view value,
+                                  error_code& ec) {
+  if (++lines_ > kMaxHeaderLines) {
+    ec = boost::beast::http::error::header_limit;
+    return;
+  }
+  if (boost::beast::iequals(name, "Transfer-Encoding")) {
+    has_transfer_encoding = true;
+  } else if (boost::beast::iequals(name, "X-Forwarded-For")) {
+    forwarded_for.assign(value.data(), value.size());
+  } else if (boost::beast::iequals(name, "Expect")) {
+    expects_continue = boost::beast::iequals(value, "100-continue");
+  }
+}
+
+void RequestParser::on_body_init_impl(const boost::optional<std::uint64_t>& length, error_code&) {
+  if (length) body.reserve(static_cast<std::size_t>(*length));
+}
+
+std::size_t RequestParser::on_body_impl(string_view data, error_code&) {
+  body.append(data.data(), data.size());
+  return data.size();
+}
+
+}  // namespace zv::server

@@ -1,0 +1,285 @@
+// The service as an attacker and an unlucky operator meet it, in-process on
+// loopback: pipelined requests, idle and slow connections that must hold up
+// no one and are cut off at their deadline, header caps, the connection cap,
+// a stop beside a trickling client, acknowledgement only after the commit
+// and health that follows failing writes. Counts and times are small.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "protocol/reply_format.h"
+#include "server/tests/backends.h"
+#include "server/tests/service_harness.h"
+
+namespace zv::server::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kSubmit(reply_format::kSubmitPath);
+const std::string kList(reply_format::kListPath);
+
+std::string submit_request(const std::string& id, int seconds, bool close = false) {
+  std::string body = "id=" + id + "&value=" + std::to_string(seconds) + "&name=N&hash=4817";
+  return "POST " + kSubmit + " HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded\r\n" +
+         (close ? "Connection: close\r\n" : "") + "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+         body;
+}
+
+std::string list_request(bool close = false) {
+  return "POST " + kList + " HTTP/1.1\r\nHost: x\r\nContent-Length: 14\r\n" +
+         (close ? "Connection: close\r\n" : "") + "\r\nid=a&hash=4817";
+}
+
+// A store in front of a real one that can fail its writes, or hold each
+// batch until released, and counts the batches.
+class ControlledStore final : public Store {
+ public:
+  explicit ControlledStore(std::unique_ptr<Store> real) : real_(std::move(real)) {}
+
+  void submit_batch(const std::vector<Submission>& batch) override {
+    std::unique_lock lock(mutex_);
+    entered_++;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return !hold_; });
+    batches_.push_back(batch.size());
+    if (fail_writes_) throw StoreError("disk full");
+    real_->submit_batch(batch);
+  }
+  std::vector<Entry> best(std::size_t limit) override { return real_->best(limit); }
+  std::vector<Entry> all() override { return real_->all(); }
+  bool remove(std::int64_t id) override { return real_->remove(id); }
+  void ping() override { real_->ping(); }
+  void probe_write() override {
+    std::lock_guard lock(mutex_);
+    if (fail_writes_) throw StoreError("disk full");
+    real_->probe_write();
+  }
+  bool changed_elsewhere() override { return real_->changed_elsewhere(); }
+
+  void set(bool hold, bool fail_writes) {
+    std::lock_guard lock(mutex_);
+    hold_ = hold;
+    fail_writes_ = fail_writes;
+    changed_.notify_all();
+  }
+  // Waits until `n` batches have begun.
+  bool wait_entered(int n) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, 5s, [&] { return entered_ >= n; });
+  }
+  std::vector<std::size_t> batches() {
+    std::lock_guard lock(mutex_);
+    return batches_;
+  }
+
+ private:
+  std::unique_ptr<Store> real_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool hold_ = false;
+  bool fail_writes_ = false;
+  int entered_ = 0;
+  std::vector<std::size_t> batches_;
+};
+
+class AttackTest : public BackendTest {
+ protected:
+  Settings settings() {
+    Settings s = test_settings(db_url);
+    s.threads = 2;
+    s.request_timeout = 1;
+    return s;
+  }
+  void start(const Settings& s) { service_ = std::make_unique<RunningService>(s); }
+  ControlledStore& start_controlled(const Settings& s) {
+    auto store = std::make_unique<ControlledStore>(open_store(db_url));
+    ControlledStore& ref = *store;
+    service_ = std::make_unique<RunningService>(s, std::move(store));
+    return ref;
+  }
+  void TearDown() override {
+    service_.reset();
+    BackendTest::TearDown();
+  }
+  RunningService& svc() { return *service_; }
+  // A list request on a fresh connection; its status, -1 for none in 3 s.
+  int list_status() {
+    auto c = svc().client();
+    c->set_read_timeout(3, 0);
+    return post_form(*c, kList, "id=x&hash=4817").status;
+  }
+
+  std::unique_ptr<RunningService> service_;
+};
+
+TEST_P(AttackTest, PipelinedRequestsAreEachAnsweredInOrder) {
+  start(settings());
+  RawClient raw(svc().port());
+  ASSERT_TRUE(raw.connected());
+  raw.send_all(submit_request("p1", 30) + submit_request("p2", 20) + list_request(true));
+  std::string replies = raw.read_all(5s);
+  auto first = replies.find("HTTP/1.1 200");
+  auto second = replies.find("HTTP/1.1 200", first + 1);
+  auto third = replies.find("HTTP/1.1 200", second + 1);
+  ASSERT_NE(third, std::string::npos) << replies;
+  EXPECT_NE(replies.find("ok\n", first), std::string::npos);
+  EXPECT_NE(replies.find("___N___20,,,", third), std::string::npos) << "the list comes after both submits";
+  EXPECT_NE(replies.find("___N___30,,,", third), std::string::npos);
+  EXPECT_EQ(svc().store().all().size(), 2u);
+}
+
+// Far more idle and slow connections than there are threads, and clients
+// are still served at once; then the deadline closes the slow ones.
+TEST_P(AttackTest, IdleAndSlowConnectionsHoldUpNoOneAndAreCutOff) {
+  start(settings());
+  std::vector<std::unique_ptr<RawClient>> idle, slow_head, slow_body;
+  for (int i = 0; i < 100; ++i) {
+    idle.push_back(std::make_unique<RawClient>(svc().port()));
+    slow_head.push_back(std::make_unique<RawClient>(svc().port()));
+    slow_head.back()->send_all("POST " + kSubmit + " HTTP/1.1\r\nHost: x\r\nX-Slow: a");
+    slow_body.push_back(std::make_unique<RawClient>(svc().port()));
+    slow_body.back()->send_all("POST " + kSubmit + " HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nid=");
+  }
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(list_status(), 200);
+  // A byte now and then does not buy a slow client more time.
+  auto until = std::chrono::steady_clock::now() + 3s;
+  for (bool all_closed = false; !all_closed && std::chrono::steady_clock::now() < until;) {
+    all_closed = true;
+    for (auto* group : {&idle, &slow_head, &slow_body}) {
+      for (auto& c : *group) {
+        if (group != &idle) c->send_all("a");
+        if (!c->closed()) c->read_all(1ms);
+        all_closed = all_closed && c->closed();
+      }
+    }
+    std::this_thread::sleep_for(100ms);
+  }
+  for (auto* group : {&idle, &slow_head, &slow_body}) {
+    int open = 0;
+    for (auto& c : *group) open += c->closed() ? 0 : 1;
+    EXPECT_EQ(open, 0) << (group == &idle ? "idle" : group == &slow_head ? "slow head" : "slow body")
+                       << " connections outlived the 1 s deadline by 2 s";
+  }
+  EXPECT_EQ(list_status(), 200);
+  EXPECT_TRUE(svc().store().all().empty());
+}
+
+TEST_P(AttackTest, HeadsAreCappedInLinesAndSize) {
+  start(settings());
+  struct Case {
+    const char* what;
+    std::string extra_headers;
+  };
+  std::string many_lines, long_line = "X-Long: " + std::string(9000, 'a') + "\r\n";
+  for (int i = 0; i < 65; ++i) many_lines += "X-" + std::to_string(i) + ": 1\r\n";
+  for (const Case& c : {Case{"65 header lines", many_lines}, Case{"a 9 KB header line", long_line}}) {
+    RawClient raw(svc().port());
+    raw.send_all("POST " + kList + " HTTP/1.1\r\nHost: x\r\n" + c.extra_headers + "Content-Length: 14\r\n\r\nid=a&hash=4817");
+    std::string reply = raw.read_all(5s);
+    EXPECT_EQ(reply.rfind("HTTP/1.1 431", 0), 0u) << c.what << ": " << reply;
+    EXPECT_TRUE(raw.closed()) << c.what;
+  }
+  // A client that streams header lines without end is cut off after a few KB.
+  RawClient stream(svc().port());
+  stream.send_all("POST " + kList + " HTTP/1.1\r\n");
+  std::size_t sent = 0;
+  while (sent < (1u << 20) && stream.send_all("X-More: " + std::string(100, 'm') + "\r\n")) sent += 110;
+  EXPECT_LT(sent, 1u << 20) << "1 MB of header lines was taken in";
+  EXPECT_EQ(list_status(), 200);
+}
+
+TEST_P(AttackTest, ConnectionsPastTheCapAreRefusedClearly) {
+  Settings s = settings();
+  s.max_connections = 3;
+  s.request_timeout = 5;
+  start(s);
+  std::vector<std::unique_ptr<RawClient>> held;
+  for (int i = 0; i < 3; ++i) {
+    held.push_back(std::make_unique<RawClient>(svc().port()));
+    held.back()->send_all(list_request());
+    held.back()->read_until("HTTP/1.1 200", 1, 3s);  // surely counted
+  }
+  RawClient extra(svc().port());
+  std::string reply = extra.read_all(3s);
+  EXPECT_EQ(reply.rfind("HTTP/1.1 503", 0), 0u) << reply;
+  EXPECT_NE(reply.find("too many connections"), std::string::npos) << reply;
+  held.clear();  // room again
+  int status = -1;
+  for (int i = 0; i < 50 && status != 200; ++i) {
+    std::this_thread::sleep_for(20ms);
+    status = list_status();
+  }
+  EXPECT_EQ(status, 200);
+  bool logged = false;
+  for (const std::string& line : svc().log()) logged = logged || line.find("max-connections (3)") != std::string::npos;
+  EXPECT_TRUE(logged) << "the refusal is logged";
+}
+
+TEST_P(AttackTest, StopIsPromptBesideATricklingClient) {
+  Settings s = settings();
+  s.request_timeout = 60;
+  start(s);
+  RawClient trickle(svc().port());
+  trickle.send_all("POST " + kSubmit + " HTTP/1.1\r\nHost: x\r\n");
+  std::atomic<bool> done{false};
+  std::thread feeder([&] {
+    while (!done && trickle.send_all("X")) std::this_thread::sleep_for(50ms);
+  });
+  std::this_thread::sleep_for(200ms);
+  auto began = std::chrono::steady_clock::now();
+  svc().service().stop();
+  svc().join();
+  auto took = std::chrono::steady_clock::now() - began;
+  done = true;
+  feeder.join();
+  EXPECT_LT(took, 5s) << "stop waited for the trickling client";
+}
+
+TEST_P(AttackTest, AcknowledgesOnlyAfterTheCommitAndCommitsWaitingSubmitsTogether) {
+  ControlledStore& store = start_controlled(settings());
+  store.set(true, false);
+  RawClient first(svc().port());
+  first.send_all(submit_request("first", 10, true));
+  ASSERT_TRUE(store.wait_entered(1));
+  EXPECT_EQ(first.read_all(300ms), "") << "answered before the commit";
+
+  std::vector<std::unique_ptr<RawClient>> others;
+  for (int i = 0; i < 8; ++i) {
+    others.push_back(std::make_unique<RawClient>(svc().port()));
+    others.back()->send_all(submit_request("other" + std::to_string(i), 20 + i, true));
+  }
+  std::this_thread::sleep_for(300ms);  // they wait behind the first batch
+  store.set(false, false);
+  EXPECT_EQ(first.read_all(5s).rfind("HTTP/1.1 200", 0), 0u);
+  for (auto& c : others) EXPECT_EQ(c->read_all(5s).rfind("HTTP/1.1 200", 0), 0u);
+  std::vector<std::size_t> batches = store.batches();
+  EXPECT_EQ(batches.size(), 2u) << "the waiting submits went in one transaction";
+  EXPECT_EQ(svc().store().all().size(), 9u);
+}
+
+TEST_P(AttackTest, HealthFollowsFailingWrites) {
+  ControlledStore& store = start_controlled(settings());
+  auto c = svc().client();
+  EXPECT_EQ(c->Get("/healthz")->status, 200);
+  store.set(false, true);
+  EXPECT_EQ(post_form(*c, kSubmit, "id=a&value=5&name=A&hash=4817").status, 503);
+  EXPECT_EQ(c->Get("/healthz")->status, 503) << "writes fail: not healthy";
+  EXPECT_EQ(post_form(*c, kList, "id=x&hash=4817").status, 200) << "reads still work";
+  store.set(false, false);  // the disk has room again
+  EXPECT_EQ(c->Get("/healthz")->status, 200);
+  EXPECT_EQ(post_form(*c, kSubmit, "id=a&value=5&name=A&hash=4817").status, 200);
+  EXPECT_EQ(svc().store().all().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, AttackTest, ::testing::Values(Backend::Sqlite), backend_name);
+
+}  // namespace
+}  // namespace zv::server::testing

@@ -1,0 +1,156 @@
+// The real program and the signals an operator sends it: SIGHUP (reload)
+// and SIGUSR1 (status) leave the request under way alone, SIGQUIT and
+// SIGTERM stop it after answering it, promptly even beside a client that
+// trickles header bytes; and a certificate that is a FIFO or an encrypted
+// key ends the start with a message instead of hanging it.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "protocol/reply_format.h"
+#include "server/tests/backends.h"
+#include "server/tests/program_harness.h"
+#include "server/tests/service_harness.h"
+
+namespace zv::server::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string kBody = "id=sig&value=42&name=Sig&hash=4817";
+
+// Sends a submit's head and the first half of its body.
+void begin_submit(RawClient& c) {
+  c.send_all("POST " + std::string(reply_format::kSubmitPath) + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" +
+             "Content-Length: " + std::to_string(kBody.size()) + "\r\n\r\n" + kBody.substr(0, kBody.size() / 2));
+}
+std::string end_submit(RawClient& c) {
+  c.send_all(kBody.substr(kBody.size() / 2));
+  return c.read_all(5s);
+}
+
+// A certificate and key made with the openssl tool; the key encrypted on request.
+void make_cert(const std::string& dir, bool encrypted_key = false) {
+  std::string cmd = "cd '" + dir + "' && openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -days 2 " +
+                    "-subj /CN=localhost -keyout key.pem -out cert.pem " +
+                    (encrypted_key ? "-passout pass:secret" : "-noenc") + " 2>/dev/null";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  chmod((dir + "/key.pem").c_str(), 0600);
+}
+
+class SignalsTest : public BackendTest {};
+
+TEST_P(SignalsTest, HupAndUsr1LeaveTheRequestUnderWayAndQuitFinishesIt) {
+  Program program(db_url, dir + "/service.log");
+  ASSERT_NO_FATAL_FAILURE(program.start(0));
+  RawClient first(program.port());
+  begin_submit(first);
+  std::this_thread::sleep_for(100ms);
+  program.signal(SIGHUP);
+  program.signal(SIGUSR1);
+  std::this_thread::sleep_for(200ms);
+  EXPECT_FALSE(program.wait_exit(0ms)) << "a signal ended the program";
+  EXPECT_EQ(end_submit(first).rfind("HTTP/1.1 200", 0), 0u);
+
+  RawClient second(program.port());
+  begin_submit(second);
+  std::this_thread::sleep_for(100ms);
+  program.signal(SIGQUIT);
+  std::this_thread::sleep_for(200ms);
+  EXPECT_EQ(end_submit(second).rfind("HTTP/1.1 200", 0), 0u) << "the request under way was dropped";
+  auto status = program.wait_exit(5s);
+  ASSERT_TRUE(status);
+  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  std::string log = program.log_text();
+  EXPECT_NE(log.find("no certificate to reload"), std::string::npos) << log;
+  EXPECT_NE(log.find("connections open: "), std::string::npos) << log;
+  EXPECT_NE(log.find("\nstopped\n"), std::string::npos) << log;
+}
+
+TEST_P(SignalsTest, SigtermAndSigintStopPromptlyBesideATricklingClient) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    Program program(db_url, dir + "/service.log");
+    ASSERT_NO_FATAL_FAILURE(program.start(0));
+    RawClient trickle(program.port());
+    trickle.send_all("POST " + std::string(reply_format::kSubmitPath) + " HTTP/1.1\r\n");
+    std::atomic<bool> done{false};
+    std::thread feeder([&] {
+      while (!done && trickle.send_all("X")) std::this_thread::sleep_for(50ms);
+    });
+    std::this_thread::sleep_for(200ms);
+    program.signal(sig);
+    auto status = program.wait_exit(5s);
+    done = true;
+    feeder.join();
+    ASSERT_TRUE(status) << "still running 5 s after signal " << sig;
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  }
+}
+
+TEST_P(SignalsTest, HupReloadsTheCertificate) {
+  ASSERT_NO_FATAL_FAILURE(make_cert(dir));
+  Program program(db_url, dir + "/service.log");
+  ASSERT_NO_FATAL_FAILURE(program.start(0, {"--cert", dir + "/cert.pem", "--key", dir + "/key.pem"}));
+  ASSERT_NO_FATAL_FAILURE(make_cert(dir));
+  program.signal(SIGHUP);
+  std::string log;
+  for (int i = 0; i < 200 && log.find("reloaded the certificate") == std::string::npos; ++i) {
+    std::this_thread::sleep_for(10ms);
+    log = program.log_text();
+  }
+  EXPECT_NE(log.find("reloaded the certificate " + dir + "/cert.pem"), std::string::npos) << log;
+  EXPECT_FALSE(program.wait_exit(0ms));
+}
+
+TEST_P(SignalsTest, AFifoCertificateOrAnEncryptedKeyEndsTheStartWithAMessage) {
+  ASSERT_NO_FATAL_FAILURE(make_cert(dir, true));
+  const std::string fifo = dir + "/fifo.pem";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  struct Case {
+    std::string cert, key, message;
+  } cases[] = {
+      {fifo, dir + "/key.pem", "the certificate " + fifo + " is not a regular file"},
+      {dir + "/cert.pem", dir + "/key.pem", "the key " + dir + "/key.pem is encrypted"},
+  };
+  for (const Case& c : cases) {
+    Program program(db_url, dir + "/service.log");
+    ASSERT_NO_FATAL_FAILURE(program.spawn(0, {"--cert", c.cert, "--key", c.key}));
+    auto status = program.wait_exit(5s);
+    ASSERT_TRUE(status) << "hung at start: " << c.message;
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1);
+    EXPECT_NE(program.log_text().find(c.message), std::string::npos) << program.log_text();
+  }
+}
+
+// A database that takes the connection and never answers holds the start
+// up; SIGTERM still ends the program at once.
+TEST_P(SignalsTest, SigtermEndsAStartThatWaitsForTheDatabase) {
+  int mute = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  ASSERT_EQ(bind(mute, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+  ASSERT_EQ(listen(mute, 8), 0);  // never accepts, never answers
+  ASSERT_EQ(getsockname(mute, reinterpret_cast<sockaddr*>(&a), &len), 0);
+  const std::string url = "postgresql://zv@127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/none?connect_timeout=60";
+  Program program(url, dir + "/service.log");
+  ASSERT_NO_FATAL_FAILURE(program.spawn(0, {}));
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(program.wait_exit(0ms)) << "the start did not wait";
+  program.signal(SIGTERM);
+  auto status = program.wait_exit(3s);
+  close(mute);
+  ASSERT_TRUE(status) << "SIGTERM did not end the start";
+  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, SignalsTest, ::testing::Values(Backend::Sqlite), backend_name);
+
+}  // namespace
+}  // namespace zv::server::testing
