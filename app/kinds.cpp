@@ -43,6 +43,7 @@ std::vector<KindDef> game_kinds(Game& game) {
   add({"giveup_o", "giveup_s", 0, true, [g] { return std::make_unique<GiveUpControl>(*g); }});
   add({"goal_marks_o", "", -10, true, [g] { return std::make_unique<GoalMarks>(*g); }});
   add({"goal_mini_o", "", -10, true, [g] { return std::make_unique<GoalMiniature>(*g); }});
+  add({"goal_count_o", "", -10, true, [g] { return std::make_unique<GoalCount>(*g); }});
 
   // Effects.
   add({kStarKind, "star_s", 0, true, [] { return make_star(kStarKind, 1); }});

@@ -1,15 +1,15 @@
 #include "app/layouts.h"
 
-#include <sstream>
+#include <string>
+#include <vector>
 
 #include "platform/ini.h"
+#include "platform/text_lines.h"
 
 namespace zv {
 
 std::optional<ScreenLayouts> parse_layouts(std::string_view text, std::string* error) {
   ScreenLayouts out;
-  std::istringstream in{std::string(text)};
-  std::string line;
   int number = 0;
   enum { None, Screen, Level } where = None;
   bool level_mark = false;
@@ -17,12 +17,9 @@ std::optional<ScreenLayouts> parse_layouts(std::string_view text, std::string* e
     if (error) *error = "screens.txt:" + std::to_string(number) + ": " + what;
     return std::nullopt;
   };
-  while (std::getline(in, line)) {
+  for (std::string_view line : lines_of(text)) {
     ++number;
-    if (auto hash = line.find('#'); hash != std::string::npos) line.resize(hash);
-    std::istringstream words(line);
-    std::vector<std::string> w;
-    for (std::string word; words >> word;) w.push_back(word);
+    const std::vector<std::string> w = words_of(line.substr(0, line.find('#')));
     if (w.empty()) continue;
     if (w[0].front() == '[') {
       if (w.size() != 1 || w[0].back() != ']' || w[0].size() < 3)

@@ -52,8 +52,8 @@ template <class Display>
 class DailyGoalDisplay : public Display {
  public:
   DailyGoalDisplay(Game& game, DailyPlay& play) : Display(game), play_(play) {}
-  void on_create(Object&) override {
-    if (const DailyLevel* l = play_.playing()) this->lay_out(l->level);
+  void on_create(Object& self) override {
+    if (const DailyLevel* l = play_.playing()) this->show(self, l->level);
   }
 
  private:

@@ -13,6 +13,7 @@ DailyLevel as_level(const daily::Puzzle& p) {
   file.origin_x = p.origin_x;
   file.origin_y = p.origin_y;
   file.params = p.params;
+  file.picture = std::string(daily::weekday_name(p.date));   // shown under the miniature
   file.solution = p.solution;
   file.optimal = p.proven;
   file.lower_bound = p.par;

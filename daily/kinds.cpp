@@ -61,6 +61,7 @@ std::vector<KindDef> daily_kinds(Game& game) {
       {"daily_marks_o", "", -10, true, [g, play] { return std::make_unique<DailyGoalDisplay<GoalMarks>>(*g, *play); }},
       {"daily_mini_o", "", -10, true,
        [g, play] { return std::make_unique<DailyGoalDisplay<GoalMiniature>>(*g, *play); }},
+      {"daily_count_o", "", -10, true, [g, play] { return std::make_unique<DailyGoalDisplay<GoalCount>>(*g, *play); }},
       {"daily_back_o", "back_s", 0, true, [play] { return std::make_unique<DailyGo>(*play, kMenuScreen, false); }},
       {"daily_rank_button_o", "highscore_button_s", 0, true,
        [play] { return std::make_unique<DailyGo>(*play, kDailyRankScreen, false); }},

@@ -83,6 +83,16 @@ ParamsParse parse_params(std::string_view text) {
       fine = !value.empty() && std::all_of(value.begin(), value.end(), [](char c) { return colour_from_letter(c).has_value(); });
     } else if (key == "budget") {
       fine = to_int(value, p.budget_millions);
+    } else if (key == "picture") {
+      p.picture = std::string(value);
+      std::replace(p.picture.begin(), p.picture.end(), '_', ' ');
+      fine = !value.empty();
+    } else if (key == "starts") {
+      fine = to_int(value, p.starts) && p.starts >= 1;
+    } else if (key == "longest") {
+      fine = to_int(value, p.longest) && p.longest >= 0;
+    } else if (key == "shortest") {
+      fine = to_int(value, p.shortest) && p.shortest >= 0;
     } else {
       return {std::nullopt, "unknown parameter '" + std::string(key) + "'"};
     }

@@ -20,7 +20,8 @@ inline constexpr int kMinX = 50, kMaxX = 550, kMinY = 150, kMaxY = 750;
 
 // The generator's parameters, written as "key=value" words (the `params`
 // line of a level file): shape cols rows cut=WxH holes=N mask=ROWS
-// counts=B,Y,R,P,G goal=ROWS origin=X,Y scramble=N extra=LETTERS budget=N.
+// counts=B,Y,R,P,G goal=ROWS origin=X,Y scramble=N extra=LETTERS budget=N
+// picture=NAME starts=N longest=N shortest=N.
 struct LevelParams {
   BoardShape shape;
   std::array<int, kColourCount> counts{};   // goal entries per colour
@@ -29,6 +30,10 @@ struct LevelParams {
   int scramble = 10;                        // random slides away from the solved layout
   std::string extra = "BYRPG";              // colours the other blocks are drawn from
   std::uint64_t budget_millions = 0;        // solver expansions; 0 keeps the default
+  std::string picture;                      // what the goal draws; '_' in the text stands for a space
+  int starts = 1;                           // starts tried (seeds seed, seed + 1, ...); the longest proven wins
+  int longest = 0;                          // cap on the optimum taken while some start fits; 0: none
+  int shortest = 0;                         // with it, the longest detour in shortest..longest wins
 };
 
 struct ParamsParse {

@@ -1,8 +1,8 @@
 #include "model/level_file.h"
 
+#include <cctype>
 #include <charconv>
-#include <fstream>
-#include <sstream>
+#include <cstdio>
 
 namespace zv {
 
@@ -113,9 +113,9 @@ class Parser {
       grid_line_no_ = line_no;
       return check_header(line_no);
     }
-    static constexpr std::string_view kKeys[] = {"level", "origin", "seed", "params", "solution", "optimal"};
+    static constexpr std::string_view kKeys[] = {"level", "origin", "seed", "params", "solution", "optimal", "picture"};
     int index = -1;
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 7; ++i)
       if (kKeys[i] == key) index = i;
     if (index < 0) return fail(line_no, "unknown key '" + std::string(key) + "'");
     if (key_line_[index] != 0)
@@ -128,7 +128,8 @@ class Parser {
       case 2: return parse_seed(values, line_no);
       case 3: level_.params = std::string(trim(body.substr(key.size()))); return true;
       case 4: return parse_solution(values, line_no);
-      default: return parse_optimal(values, line_no);
+      case 5: return parse_optimal(values, line_no);
+      default: return parse_picture(std::string(trim(body.substr(key.size()))), line_no);
     }
   }
 
@@ -191,6 +192,18 @@ class Parser {
     if (!n || *n < 0) return fail(line_no, "'optimal' takes 'yes' or 'lower-bound N'");
     level_.optimal = false;
     level_.lower_bound = *n;
+    return true;
+  }
+
+  // Shown small under the goal miniature: short, plain letters and digits.
+  bool parse_picture(std::string name, int line_no) {
+    if (name.empty() || name.size() > kMaxPictureName)
+      return fail(line_no, "'picture' takes a name of 1.." + std::to_string(kMaxPictureName) + " characters");
+    for (char c : name)
+      if (!(std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '-'))
+        return fail(line_no, "picture name letter " + quoted(c) + " is not a letter, digit, space or '-'");
+    if (name.find("  ") != std::string::npos) return fail(line_no, "picture name words are separated by single spaces");
+    level_.picture = std::move(name);
     return true;
   }
 
@@ -283,7 +296,7 @@ class Parser {
   std::string error_;
   bool in_grid_ = false;
   bool seen_key_ = false;
-  int key_line_[6] = {};
+  int key_line_[7] = {};
   int grid_line_no_ = 0;
   int last_grid_line_ = 0;
   int marker_line_ = 0;
@@ -324,17 +337,23 @@ LevelParse parse_level(std::string_view text, std::string_view file_name) {
 
 LevelParse load_level_file(const std::string& path) {
   std::string name = path.substr(path.find_last_of("/\\") == std::string::npos ? 0 : path.find_last_of("/\\") + 1);
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  if (in) text << in.rdbuf();
-  if (!in) return LevelParse{std::nullopt, name + ":0: cannot read the file"};
-  return parse_level(text.str(), name);
+  // C stdio rather than streams, which would be most of the web build's module.
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) return LevelParse{std::nullopt, name + ":0: cannot read the file"};
+  std::string text;
+  char buf[4096];
+  for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) text.append(buf, n);
+  const bool failed = std::ferror(f) != 0;
+  std::fclose(f);
+  if (failed) return LevelParse{std::nullopt, name + ":0: cannot read the file"};
+  return parse_level(text, name);
 }
 
 std::string format_level(const LevelFile& level) {
   std::string out;
   for (const std::string& line : level.heading) out += line.empty() ? "#\n" : "# " + line + "\n";
   out += "level " + std::to_string(level.number) + "\n";
+  if (!level.picture.empty()) out += "picture " + level.picture + "\n";
   out += "origin " + std::to_string(level.origin_x) + " " + std::to_string(level.origin_y) + "\n";
   if (level.seed) out += "seed " + std::to_string(*level.seed) + "\n";
   if (!level.params.empty()) out += "params " + level.params + "\n";

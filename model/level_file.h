@@ -59,9 +59,12 @@ struct LetterGrid {
   bool operator==(const LetterGrid&) const = default;
 };
 
+inline constexpr std::size_t kMaxPictureName = 16;   // fits under the goal miniature
+
 struct LevelFile {
   std::vector<std::string> heading;   // comment lines above the first key, without "# "
   int number = 0;                      // 1..45
+  std::string picture;                 // what the goal pattern draws ("heart"); may be empty
   int origin_x = 0;                    // screen position of cell (0, 0) of both grids
   int origin_y = 0;
   std::optional<std::uint64_t> seed;   // generator seed; absent for hand-made levels

@@ -16,7 +16,7 @@ std::size_t PackedPuzzle::index_of(Move m) {
   }
 }
 
-PackedPuzzle::PackedPuzzle(const Board& board, const GoalPattern& goal) {
+PackedPuzzle::PackedPuzzle(const Board& board, const GoalPattern& goal, Bound bound) : bound_(bound) {
   cols_ = board.cols();
   rows_ = board.rows();
   if (goal.cols != cols_ || goal.rows != rows_) return;
@@ -30,12 +30,11 @@ PackedPuzzle::PackedPuzzle(const Board& board, const GoalPattern& goal) {
   if (n_ > kMaxCells || n_ < 2) return;
 
   // Colour classes: one per colour that the goal names, in colour order.
-  int class_of_colour[kColourCount];
   classes_ = 0;
   for (int k = 0; k < kColourCount; ++k) {
     bool named = false;
     for (const auto& e : goal.entries) named = named || e == static_cast<Colour>(k);
-    class_of_colour[k] = named ? 2 + classes_++ : kFillerClass;
+    class_of_colour_[static_cast<std::size_t>(k)] = named ? 2 + classes_++ : kFillerClass;
   }
   targets_.assign(static_cast<std::size_t>(2 + classes_), {});
   class_size_.assign(static_cast<std::size_t>(2 + classes_), 0);
@@ -48,7 +47,7 @@ PackedPuzzle::PackedPuzzle(const Board& board, const GoalPattern& goal) {
     if (cell == Cell::Empty)
       ++empties;
     else
-      cls = class_of_colour[static_cast<int>(*colour_in(cell))];
+      cls = class_of_colour_[static_cast<std::size_t>(*colour_in(cell))];
     start_.set(i, cls);
     ++class_size_[static_cast<std::size_t>(cls)];
   }
@@ -57,7 +56,7 @@ PackedPuzzle::PackedPuzzle(const Board& board, const GoalPattern& goal) {
     if (!e) continue;
     const int cell = cell_at_[static_cast<std::size_t>(pos)];
     if (cell < 0) return;   // an entry outside the board can never hold
-    const int cls = class_of_colour[static_cast<int>(*e)];
+    const int cls = class_of_colour_[static_cast<std::size_t>(*e)];
     want_[static_cast<std::size_t>(cell)] = static_cast<std::uint8_t>(cls);
     targets_[static_cast<std::size_t>(cls)].push_back(cell);
   }
@@ -90,7 +89,29 @@ PackedPuzzle::PackedPuzzle(const Board& board, const GoalPattern& goal) {
         }
     }
   }
+  // Where a block of each class may rest: any cell but another class's entry.
+  exit_.assign(static_cast<std::size_t>(2 + classes_), std::vector<int>(static_cast<std::size_t>(n_), 0));
+  for (int cls = kFillerClass; cls < 2 + classes_; ++cls)
+    for (int i = 0; i < n_; ++i) {
+      int best = 1 << 20;
+      for (int j = 0; j < n_; ++j) {
+        const std::uint8_t w = want_[static_cast<std::size_t>(j)];
+        if (w == kNoEntry || w == cls) best = std::min(best, distance(i, j));
+      }
+      // With no such cell the goal can never hold; the bound then asks nothing more.
+      exit_[static_cast<std::size_t>(cls)][static_cast<std::size_t>(i)] = bound_ == Bound::Exits && best < n_ ? best : 0;
+    }
   ok_ = true;
+}
+
+Packed PackedPuzzle::pack(const Board& board) const {
+  Packed out;
+  for (int i = 0; i < n_; ++i) {
+    const int pos = pos_of_[static_cast<std::size_t>(i)];
+    const std::optional<Colour> colour = colour_in(board.at(pos % cols_, pos / cols_));
+    out.set(i, colour ? class_of_colour_[static_cast<std::size_t>(*colour)] : kEmptyClass);
+  }
+  return out;
 }
 
 int PackedPuzzle::empty_of(const Packed& s) const {
@@ -122,28 +143,37 @@ std::uint64_t PackedPuzzle::class_mask(const Packed& s, int cls) const {
 }
 
 int PackedPuzzle::mask_cost(std::uint64_t mask, int cls) const {
+  // Every block pays its way off foreign entries; a block sent to an entry
+  // of its own class pays its path there instead (never less, since that
+  // entry is a cell where it may rest).
+  const std::vector<int>& exits = exit_[static_cast<std::size_t>(cls)];
   const std::vector<int>& targets = targets_[static_cast<std::size_t>(cls)];
-  if (targets.empty()) return 0;
   int blocks[kMaxCells];
-  int m = 0;
-  for (; mask; mask &= mask - 1) blocks[m++] = std::countr_zero(mask);
+  int m = 0, base = 0;
+  for (; mask; mask &= mask - 1) {
+    blocks[m] = std::countr_zero(mask);
+    base += exits[static_cast<std::size_t>(blocks[m++])];
+  }
+  if (targets.empty()) return base;
   const int t = static_cast<int>(targets.size());
   if (t == 1) {
     int best = 1 << 20;
-    for (int j = 0; j < m; ++j) best = std::min(best, distance(targets[0], blocks[j]));
-    return best;
+    for (int j = 0; j < m; ++j)
+      best = std::min(best, distance(targets[0], blocks[j]) - exits[static_cast<std::size_t>(blocks[j])]);
+    return base + best;
   }
   int cost[kMaxCells * kMaxCells];
   for (int i = 0; i < t; ++i) {
     const int* d = &dist_[static_cast<std::size_t>(targets[static_cast<std::size_t>(i)] * n_)];
-    for (int j = 0; j < m; ++j) cost[i * m + j] = d[blocks[j]];
+    for (int j = 0; j < m; ++j) cost[i * m + j] = d[blocks[j]] - exits[static_cast<std::size_t>(blocks[j])];
   }
-  return min_cost_assignment(std::span<const int>(cost, static_cast<std::size_t>(t * m)), t, m);
+  return base + min_cost_assignment(std::span<const int>(cost, static_cast<std::size_t>(t * m)), t, m);
 }
 
 int PackedPuzzle::heuristic(const Packed& s) const {
   int h = 0;
-  for (int cls = 2; cls < 2 + classes_; ++cls) h += class_cost(s, cls);
+  for (int cls = kFillerClass; cls < 2 + classes_; ++cls)
+    if (bounded(cls)) h += class_cost(s, cls);
   return h;
 }
 

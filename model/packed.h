@@ -36,16 +36,27 @@ struct Packed {
   bool operator==(const Packed&) const = default;
 };
 
+// The lower bound on the slides still needed. Every slide moves one block
+// one cell, so each bound counts block travel, class by class:
+//  - Assignment: per class, the cheapest way to send distinct blocks onto its
+//    entries, each block costing its shortest path inside the board.
+//  - Exits (default): the same, and every other block that stands on an entry
+//    of another class must still step off it (filler blocks too): it pays its
+//    path to the nearest cell where it may rest. Never below Assignment.
+enum class Bound { Assignment, Exits };
+
 class PackedPuzzle {
  public:
   // Fails (ok() false) when the board has more than kMaxCells cells, no empty
   // cell, or too few blocks of a colour the goal names.
-  PackedPuzzle(const Board& board, const GoalPattern& goal);
+  PackedPuzzle(const Board& board, const GoalPattern& goal, Bound bound = Bound::Exits);
 
   bool ok() const { return ok_; }
   int cells() const { return n_; }
   int classes() const { return classes_; }          // colour classes 2..classes_+1
   const Packed& start() const { return start_; }
+  // Another board of the same level (same cells, same colours) packed alike.
+  Packed pack(const Board& board) const;
 
   // The cell whose block makes slide m when the empty cell is at e, or -1.
   int slider(int e, Move m) const { return slider_[static_cast<std::size_t>(e)][static_cast<int>(index_of(m))]; }
@@ -53,13 +64,15 @@ class PackedPuzzle {
   Packed apply(const Packed& s, int e, Move m) const;   // m must be legal
 
   bool goal_met(const Packed& s) const;
-  // Assignment bound of one class, from the board or from the set of cells
-  // that hold the class's blocks (bit i = cell i).
+  // Bound of one class (the filler class included), from the board or from
+  // the set of cells that hold the class's blocks (bit i = cell i). A slide
+  // changes one class's bound by at most 1, so the sum is consistent.
   int class_cost(const Packed& s, int cls) const { return mask_cost(class_mask(s, cls), cls); }
   std::uint64_t class_mask(const Packed& s, int cls) const;
   int mask_cost(std::uint64_t mask, int cls) const;
   int distance(int a, int b) const { return dist_[static_cast<std::size_t>(a * n_ + b)]; }
   int heuristic(const Packed& s) const;                 // sum over classes
+  bool bounded(int cls) const { return cls >= 2 || (cls == kFillerClass && bound_ == Bound::Exits); }
   double arrangements() const;                          // distinct boards, reachable or not
 
   static std::size_t index_of(Move m);
@@ -69,6 +82,7 @@ class PackedPuzzle {
   int n_ = 0;
   int classes_ = 0;
   int cols_ = 0, rows_ = 0;
+  std::array<int, kColourCount> class_of_colour_{};
   std::vector<int> cell_at_;                        // rectangle position -> cell or -1
   std::vector<int> pos_of_;                         // cell -> rectangle position
   std::vector<std::array<int, 4>> slider_;
@@ -76,6 +90,8 @@ class PackedPuzzle {
   std::vector<std::uint8_t> want_;                  // cell -> class required or kNoEntry
   std::vector<std::vector<int>> targets_;           // class -> cells
   std::vector<int> class_size_;                     // blocks per class, empty and filler included
+  std::vector<std::vector<int>> exit_;              // class -> cell -> path to a cell no other class needs
+  Bound bound_ = Bound::Exits;
   Packed start_;
 };
 

@@ -122,7 +122,10 @@ ShapeResult make_shape(const BoardShape& outline, Prng& rng) {
     if (static_cast<int>(lines.size()) != rows) return {{}, "mask needs one row per board row"};
     for (int r = 0; r < rows; ++r) {
       if (static_cast<int>(lines[static_cast<std::size_t>(r)].size()) != cols) return {{}, "mask row of the wrong width"};
-      for (int c = 0; c < cols; ++c) out.cells[static_cast<std::size_t>(r * cols + c)] = lines[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] == '#';
+      for (int c = 0; c < cols; ++c) {
+        const char cell = lines[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+        out.cells[static_cast<std::size_t>(r * cols + c)] = cell == 'x' || cell == '#';
+      }
     }
   } else {
     return {{}, "unknown shape '" + outline.kind + "'"};

@@ -18,7 +18,7 @@ struct BoardShape {
   int cut_cols = 1;            // size of the cut-away corner block(s) or the ring's hole
   int cut_rows = 1;
   int holes = 0;               // for "holes": cells taken out at random
-  std::string mask;            // for "mask": rows of '#' (cell) and '.' joined by '/'
+  std::string mask;            // for "mask": rows of 'x' (cell; '#' too, outside files where it starts a comment) and '.' joined by '/'
 };
 
 // Row-major cell flags, or an error text for an outline that makes no board

@@ -166,12 +166,13 @@ const char* method_name(Method m) {
 SearchResult search(const Board& board, const GoalPattern& goal, int g_weight, int h_weight,
                     const SolveLimits& limits) {
   SearchResult out;
-  const PackedPuzzle puzzle(board, goal);
+  const PackedPuzzle puzzle(board, goal, limits.bound);
   if (!puzzle.ok()) return out;
   const auto started = std::chrono::steady_clock::now();
   StateTable table;
   OpenList open;
-  CostCache costs(puzzle.arrangements());
+  // Room for about as many class sets as the search can meet, no more.
+  CostCache costs(std::min(puzzle.arrangements(), 4.0 * static_cast<double>(limits.max_expansions)));
   bool inserted = false;
   table.find_or_insert(puzzle.start(), inserted);
   const int h0 = h_weight ? puzzle.heuristic(puzzle.start()) : 0;
@@ -208,7 +209,7 @@ SearchResult search(const Board& board, const GoalPattern& goal, int g_weight, i
       const Packed child = puzzle.apply(s, e, m);
       int h1 = h;
       const int cls = s.get(b);
-      if (h_weight && cls >= 2) {
+      if (h_weight && puzzle.bounded(cls)) {
         if (!have_mask[cls]) {
           parent_mask[cls] = puzzle.class_mask(s, cls);
           have_mask[cls] = true;
@@ -252,7 +253,7 @@ std::string shorten(const Board& board, const GoalPattern& goal, const std::stri
 SolveResult solve(const Board& board, const GoalPattern& goal, const SolveLimits& limits,
                   const std::optional<std::string>& fallback) {
   SolveResult out;
-  const PackedPuzzle puzzle(board, goal);
+  const PackedPuzzle puzzle(board, goal, limits.bound);
   if (!puzzle.ok()) return out;
   if (puzzle.goal_met(puzzle.start())) {
     out.solved = out.optimal = true;

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "model/board.h"
+#include "model/packed.h"
 
 namespace zv::levels {
 
@@ -18,6 +19,7 @@ struct SolveLimits {
   std::uint64_t max_states = 60'000'000;       // boards kept in memory (about 60 bytes each)
   double max_seconds = 0;                      // 0: no wall-clock limit (results then depend on nothing else)
   double bfs_arrangements = 2e6;               // BFS when the board has at most this many arrangements
+  Bound bound = Bound::Exits;                  // the lower bound A* is guided by
 };
 
 enum class Method { None, Trivial, Bfs, AStar, WeightedAStar, Scramble };

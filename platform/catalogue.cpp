@@ -1,7 +1,10 @@
 // Loaders of the sprite, sound and font lists.
 #include "platform/catalogue.h"
 
-#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/text_lines.h"
 
 namespace zv {
 
@@ -29,24 +32,20 @@ namespace {
 // stops at the first row that returns false.
 template <class Row>
 bool for_each_row(std::string_view text, const char* file, std::string* error, Row row) {
-  std::istringstream in{std::string(text)};
-  std::string line;
   int number = 0;
-  while (std::getline(in, line)) {
+  bool ok = true;
+  for_each_line(text, [&](std::string_view line) {
     ++number;
-    std::size_t hash = line.find('#');
-    if (hash != std::string::npos) line.resize(hash);
-    std::istringstream words(line);
-    std::vector<std::string> w;
-    for (std::string word; words >> word;) w.push_back(word);
-    if (w.empty()) continue;
+    if (!ok) return;
+    const std::vector<std::string> w = words_of(line.substr(0, line.find('#')));
+    if (w.empty()) return;
     std::string what = row(w);
     if (!what.empty()) {
       if (error) *error = std::string(file) + ":" + std::to_string(number) + ": " + what;
-      return false;
+      ok = false;
     }
-  }
-  return true;
+  });
+  return ok;
 }
 
 bool to_double(const std::string& s, double* out) {

@@ -7,9 +7,10 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <fstream>
 #include <vector>
 #include <sys/stat.h>
+
+#include "platform/text_lines.h"
 
 namespace zv {
 
@@ -22,16 +23,7 @@ bool plain_name(const std::string& name) {
 }
 
 std::optional<std::string> slurp(const std::string& path, std::size_t limit) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::string out;
-  char buf[8192];
-  while (in.read(buf, sizeof buf) || in.gcount() > 0) {
-    out.append(buf, static_cast<std::size_t>(in.gcount()));
-    if (out.size() > limit) return std::nullopt;
-  }
-  if (in.bad()) return std::nullopt;
-  return out;
+  return read_whole_file(path, limit);
 }
 
 // A temporary file of write_atomic: "<name>.tmp<pid>"; gives the pid.

@@ -23,13 +23,15 @@ void finish_stg(Game& game) {
     if (o->alive() && o->as<LevelController>()) o->set_timer(LevelController::kCompletion, 15);
 }
 
+bool entry_met(const Runtime& rt, const GoalEntry& entry) {
+  for (Object* b : rt.all(entry.kind))
+    if (nearly_equal(b->x, entry.x) && nearly_equal(b->y, entry.y)) return true;
+  return false;
+}
+
 bool LevelController::goal_met(const Runtime& rt) const {
-  for (const GoalEntry& entry : level_.goal) {
-    bool covered = false;
-    for (Object* b : rt.all(entry.kind))
-      if (nearly_equal(b->x, entry.x) && nearly_equal(b->y, entry.y)) covered = true;
-    if (!covered) return false;
-  }
+  for (const GoalEntry& entry : level_.goal)
+    if (!entry_met(rt, entry)) return false;
   return true;
 }
 

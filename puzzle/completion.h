@@ -18,6 +18,10 @@ bool end_level(GameState& state);
 // has ended.
 void finish_stg(Game& game);
 
+// A block of the entry's colour stands exactly on its cell (a sliding block
+// stands between cells and covers none).
+bool entry_met(const Runtime& runtime, const GoalEntry& entry);
+
 class LevelController : public Behaviour {
  public:
   LevelController(Game& game, const Level& level) : game_(game), level_(level) {}

@@ -1,41 +1,85 @@
-// Shows the player what to build: a light mark on every goal cell of the
-// board, and a miniature of the goal pattern below the board. Draw-only.
+// Shows the player what to build and how far it has come: a mark on every
+// goal cell of the board that lights up once a block of its colour rests
+// there, a miniature of the goal picture below the board with its name, and
+// the count of goal cells met. Draw-only.
 #include "puzzle/goal_display.h"
 
-#include <string>
-
+#include "puzzle/completion.h"
 #include "puzzle/levels.h"
 
 namespace zv {
 
+namespace {
+
+// Texts here leave the shared drawing settings as they found them: the
+// screens after a level draw with what the level timer set.
+class KeptSettings {
+ public:
+  explicit KeptSettings(Canvas& canvas) : canvas_(canvas), kept_(canvas.settings()) {}
+  ~KeptSettings() {
+    canvas_.set_color(kept_.color);
+    canvas_.set_font(kept_.font);
+    canvas_.set_halign(kept_.halign);
+  }
+
+ private:
+  Canvas& canvas_;
+  DrawSettings kept_;
+};
+
+}  // namespace
+
 void GoalDisplay::on_create(Object& self) {
   // The screen of level N has index N in the screen order.
-  if (const Level* level = game_.levels().level(self.runtime().screen_index())) lay_out(*level);
+  level_ = game_.levels().level(self.runtime().screen_index());
+  if (level_) lay_out(self, *level_);
 }
 
-void GoalDisplay::on_draw(Object&, Canvas& canvas) {
-  for (const SpriteCommand& look : looks_)
-    canvas.draw_sprite(look.sprite, look.frame, look.x, look.y, look.xscale, look.yscale);
+void GoalMarks::on_draw(Object& self, Canvas& canvas) {
+  if (!level_) return;
+  const Runtime& rt = self.runtime();
+  for (const GoalEntry& entry : level_->goal)
+    canvas.draw_sprite("goal_mark_" + std::string(colour_name(entry.colour)) + (entry_met(rt, entry) ? "_lit_s" : "_s"),
+                       0, entry.x, entry.y);
 }
 
-void GoalMarks::lay_out(const Level& level) {
-  for (const PlacedColour& g : level_goal(level.file))
-    looks_.push_back({"goal_mark_" + std::string(colour_name(g.colour)) + "_s", 0, double(g.x), double(g.y)});
-}
-
-void GoalMiniature::lay_out(const Level& level) {
+void GoalMiniature::lay_out(const Object& self, const Level& level) {
   const LetterGrid& board = level.file.board;
   const LetterGrid& goal = level.file.goal;
   const double cell = kCellSize * kScale;
-  const double left = kCentreX - board.cols * cell / 2;
+  const double left = self.x - board.cols * cell / 2;
   for (int r = 0; r < board.rows; ++r) {
     for (int c = 0; c < board.cols; ++c) {
       if (board.at(c, r) == kNoCellLetter) continue;
       auto colour = colour_from_letter(goal.at(c, r));
       std::string look = colour ? "mini_" + std::string(colour_name(*colour)) + "_s" : "mini_frame_s";
-      looks_.push_back({std::move(look), 0, left + c * cell, kTop + r * cell, kScale, kScale});
+      looks_.push_back({std::move(look), 0, left + c * cell, self.y + r * cell, kScale, kScale});
     }
   }
+  name_y_ = self.y + board.rows * cell + kNameGap;
+}
+
+void GoalMiniature::on_draw(Object& self, Canvas& canvas) {
+  for (const SpriteCommand& look : looks_)
+    canvas.draw_sprite(look.sprite, look.frame, look.x, look.y, look.xscale, look.yscale);
+  if (!level_ || level_->file.picture.empty()) return;
+  KeptSettings kept(canvas);
+  canvas.set_color(kWhite);
+  canvas.set_font(kNameFont);
+  canvas.set_halign(HAlign::Center);
+  canvas.draw_text(self.x, name_y_, level_->file.picture);
+}
+
+void GoalCount::on_draw(Object& self, Canvas& canvas) {
+  if (!level_) return;
+  const Runtime& rt = self.runtime();
+  std::size_t met = 0;
+  for (const GoalEntry& entry : level_->goal) met += entry_met(rt, entry);
+  KeptSettings kept(canvas);
+  canvas.set_color(kWhite);
+  canvas.set_font(kFont);
+  canvas.set_halign(HAlign::Center);
+  canvas.draw_text(self.x, self.y, std::to_string(met) + "/" + std::to_string(level_->goal.size()));
 }
 
 }  // namespace zv

@@ -1,8 +1,12 @@
 #pragma once
 // Draw-only decoration of the level screens: goal_marks_o marks each goal
-// cell on the board in its colour; goal_mini_o draws the goal pattern in
-// miniature in the free area below the board. Neither affects play.
+// cell on the board in its colour, lit while a block of that colour covers
+// it; goal_mini_o draws the goal pattern in miniature below the board with
+// the picture's name under it; goal_count_o shows how many goal cells are
+// met ("7/12"). The screen layout places the miniature and the count. None
+// of them affects play.
 
+#include <string>
 #include <vector>
 
 #include "game/game.h"
@@ -11,17 +15,20 @@ namespace zv {
 
 struct Level;
 
-// Works out its looks once, when the level screen starts, and draws them
-// every frame.
+// Finds its level when the level screen starts.
 class GoalDisplay : public Behaviour {
  public:
   explicit GoalDisplay(Game& game) : game_(game) {}
   void on_create(Object& self) override;
-  void on_draw(Object& self, Canvas& canvas) override;
 
  protected:
-  virtual void lay_out(const Level& level) = 0;
-  std::vector<SpriteCommand> looks_;
+  // Shows a level that is not a level screen's own (the puzzle of the day).
+  void show(const Object& self, const Level& level) {
+    level_ = &level;
+    lay_out(self, level);
+  }
+  virtual void lay_out(const Object& self, const Level& level) = 0;
+  const Level* level_ = nullptr;
 
  private:
   Game& game_;
@@ -30,21 +37,36 @@ class GoalDisplay : public Behaviour {
 class GoalMarks : public GoalDisplay {
  public:
   using GoalDisplay::GoalDisplay;
+  void on_draw(Object& self, Canvas& canvas) override;
 
- protected:
-  void lay_out(const Level& level) override;
+ private:
+  void lay_out(const Object&, const Level&) override {}
 };
 
 class GoalMiniature : public GoalDisplay {
  public:
   using GoalDisplay::GoalDisplay;
+  void on_draw(Object& self, Canvas& canvas) override;
   static constexpr double kCellSize = 20;  // the mini_*_s looks
   static constexpr double kScale = 1.5;
-  static constexpr double kCentreX = 325;
-  static constexpr double kTop = 880;
+  static constexpr double kNameGap = 4;    // between the last row and the picture's name
+  static constexpr const char* kNameFont = "font2";
 
- protected:
-  void lay_out(const Level& level) override;
+ private:
+  // The object stands at the miniature's top centre.
+  void lay_out(const Object& self, const Level& level) override;
+  std::vector<SpriteCommand> looks_;
+  double name_y_ = 0;
+};
+
+class GoalCount : public GoalDisplay {
+ public:
+  using GoalDisplay::GoalDisplay;
+  void on_draw(Object& self, Canvas& canvas) override;
+  static constexpr const char* kFont = "font1";
+
+ private:
+  void lay_out(const Object&, const Level&) override {}
 };
 
 }  // namespace zv

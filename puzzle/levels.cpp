@@ -26,7 +26,7 @@ std::unique_ptr<LevelContent> load_levels(const AssetSource& assets, std::string
     }
     Level level{n, *parsed.level, {}};
     for (const PlacedColour& g : level_goal(level.file))
-      level.goal.push_back({std::string(colour_kind(g.colour)), double(g.x), double(g.y)});
+      level.goal.push_back({std::string(colour_kind(g.colour)), double(g.x), double(g.y), g.colour});
     content->levels.push_back(std::move(level));
   }
   return content;
@@ -40,7 +40,6 @@ std::vector<Placement> level_placements(const Level& level) {
   ScreenPoint m = level_marker(level.file);
   out.push_back({"object4", double(m.x), double(m.y), ""});
   out.push_back({"goal_marks_o", 0, 0, ""});
-  out.push_back({"goal_mini_o", 0, 0, ""});
   return out;
 }
 

@@ -15,6 +15,7 @@ namespace zv {
 struct GoalEntry {
   std::string kind;  // blo_o, ylo_o, red_o, prpl_o, grn_o
   double x = 0, y = 0;
+  Colour colour = Colour::Blue;
 };
 
 struct Level {
@@ -32,7 +33,7 @@ struct LevelContent {
 std::unique_ptr<LevelContent> load_levels(const AssetSource& assets, std::string* error);
 
 // The level's own objects on its screen: controller, blocks, marker and the
-// goal decorations, in creation order.
+// goal marks, in creation order (the screen layout places the rest).
 std::vector<Placement> level_placements(const Level& level);
 
 // The controller kind of level N: control_1 … control_45.

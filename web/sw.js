@@ -1,9 +1,14 @@
-// The offline cache: every file of the game is stored at install, and pages
-// are answered from the cache first, so the game starts without a network.
-// scripts/web fills in the file list and a version that changes with them.
+// The offline cache: every file of the game is stored at install, and every
+// request is answered from the cache first, so the game starts at once
+// whether the network is there, gone or hanging. settings.ini, which a
+// deployment may change without a new build, is fetched again behind each
+// answer for the next start. scripts/web fills in the file list and a version
+// that changes with them.
 var VERSION = '__VERSION__';
 var FILES = __FILES__;
 var CACHE = 'zorvanta-' + VERSION;
+// A refresh behind that has no answer by then is given up.
+var REFRESH_MS = 15000;
 
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {
@@ -19,28 +24,33 @@ self.addEventListener('activate', function (event) {
   }).then(function () { return self.clients.claim(); }));
 });
 
+function refresh(request, key) {
+  var abort = new AbortController();
+  var timer = setTimeout(function () { abort.abort(); }, REFRESH_MS);
+  return fetch(request, { signal: abort.signal }).then(function (response) {
+    clearTimeout(timer);
+    if (!response.ok) return response;
+    var copy = response.clone();
+    return caches.open(CACHE).then(function (cache) { return cache.put(key, copy); }).then(function () {
+      return response;
+    });
+  }, function (err) {
+    clearTimeout(timer);
+    throw err;
+  });
+}
+
 self.addEventListener('fetch', function (event) {
   var request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
   var url = new URL(request.url);
-  // The settings may change without a new build: the network first, the cache offline.
-  if (url.pathname.endsWith('/settings.ini')) {
-    event.respondWith(fetch(request).then(function (response) {
-      if (response.ok) {
-        var copy = response.clone();
-        caches.open(CACHE).then(function (cache) { cache.put('settings.ini', copy); });
-      }
-      return response;
-    }).catch(function () {
-      return caches.match('settings.ini', { ignoreSearch: true });
-    }));
-    return;
-  }
-  event.respondWith(caches.match(request, { ignoreSearch: true }).then(function (hit) {
-    if (hit) return hit;
-    if (request.mode === 'navigate') {
-      return caches.match('./').then(function (page) { return page || fetch(request); });
+  var settings = url.pathname.endsWith('/settings.ini');
+  var key = request.mode === 'navigate' ? './' : settings ? 'settings.ini' : request;
+  event.respondWith(caches.match(key, { ignoreSearch: true }).then(function (hit) {
+    if (hit) {
+      if (settings) event.waitUntil(refresh(request, 'settings.ini').catch(function () {}));
+      return hit;
     }
-    return fetch(request);
+    return settings ? refresh(request, 'settings.ini') : fetch(request);
   }));
 });

@@ -47,6 +47,16 @@ def goal_mark(colour, kind):
     return document(28, 28, body)
 
 
+def goal_mark_lit(colour, kind):
+    """44 x 44, the goal mark once a block of its colour covers its cell: the same
+    shape, larger, on a bright round badge with a gold rim, so "met" reads by brightness and
+    outline as well as by colour."""
+    defs = radial("l", [(0, "#ffffff", 1), (0.7, "#fff6d0", 0.95), (1, GOLD, 0.9)])
+    body = '<circle cx="22" cy="22" r="20" fill="url(#l)" stroke="%s" stroke-width="3"/>' % darker(GOLD, 0.35)
+    body += shape(kind, 22, 22, 13, 'fill="%s" stroke="%s" stroke-width="3" stroke-linejoin="round"' % (colour, INK))
+    return document(44, 44, body, defs)
+
+
 def mini(colour, kind):
     """A 20 x 20 cell of the goal miniature: the colour with its shape."""
     body = '<rect x="1" y="1" width="18" height="18" rx="3.5" fill="%s" stroke="%s" stroke-width="1"/>' % (

@@ -28,6 +28,7 @@ def drawings():
     out.append(("yloo_mini_s", board.yellow_decoration(yellow)))
     for name, colour, kind in palette:
         out.append(("goal_mark_%s_s" % name, board.goal_mark(colour, kind)))
+        out.append(("goal_mark_%s_lit_s" % name, board.goal_mark_lit(colour, kind)))
         out.append(("mini_%s_s" % name, board.mini(colour, kind)))
     out.append(("mini_frame_s", board.mini_frame()))
 

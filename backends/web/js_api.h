@@ -9,12 +9,20 @@ extern "C" {
 
 // Page and loop.
 void zv_js_boot(int screen_width, int screen_height);
-// Drawing one frame.
+// Calls zv_web_tick on every animation frame from now on.
+void zv_js_run_frames(void);
+// Drawing one frame: nothing is drawn until every picture it needs is ready
+// (zv_js_sprite_ready asks for a missing one); an unchanged frame is drawn
+// again only when the canvas lost it (zv_js_canvas_stale).
+int zv_js_sprite_ready(int sprite);
+int zv_js_canvas_stale(void);
 void zv_js_frame_begin(void);
 void zv_js_sprite(int sprite, int frame, double x, double y, double xscale, double yscale,
                   double angle, double alpha);
 void zv_js_text(const char* text, double x, double y, int font, int halign, int color);
 void zv_js_frame_end(void);
+// The live region for screen readers.
+void zv_js_announce(const char* text);
 // Web Audio.
 void zv_js_audio_play(int sound, int loop);
 int zv_js_audio_playing(int sound);

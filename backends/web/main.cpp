@@ -29,10 +29,6 @@ struct Page {
 
 std::unique_ptr<Page> page;
 
-void tick() {
-  if (page) page->game.tick(emscripten_get_now());
-}
-
 }  // namespace
 
 #ifdef ZV_WEB_TEST_HOOKS
@@ -55,7 +51,12 @@ EMSCRIPTEN_KEEPALIVE void zv_web_start(const char* settings_ini) {
 #ifdef ZV_WEB_TEST_HOOKS
   zv_install_test_hooks(page->game);
 #endif
-  emscripten_set_main_loop(tick, 0, 0);
+  zv_js_run_frames();
+}
+
+// One animation frame of the page (zv_js_run_frames calls it).
+EMSCRIPTEN_KEEPALIVE void zv_web_tick(double now_ms) {
+  if (page) page->game.tick(now_ms);
 }
 
 // phase: 0 down, 1 move, 2 up; x, y in screen units.

@@ -14,7 +14,21 @@ Renderer::Renderer(const Catalogue& catalogue) {
     fonts_.emplace(catalogue.fonts[i].name, static_cast<int>(i));
 }
 
-void Renderer::render(const DrawList& list) const {
+bool Renderer::ready(const DrawList& list) const {
+  bool all = true;
+  for (const DrawCommand& command : list) {
+    if (const auto* s = std::get_if<SpriteCommand>(&command)) {
+      auto it = sprites_.find(s->sprite);
+      // Asks for every missing picture, not only the first.
+      if (it != sprites_.end() && !zv_js_sprite_ready(it->second)) all = false;
+    }
+  }
+  return all;
+}
+
+void Renderer::render(const DrawList& list) {
+  if (drawn_ && list == last_ && !zv_js_canvas_stale()) return;
+  if (!ready(list)) return;
   zv_js_frame_begin();
   for (const DrawCommand& command : list) {
     if (const auto* s = std::get_if<SpriteCommand>(&command)) {
@@ -30,6 +44,8 @@ void Renderer::render(const DrawList& list) const {
     }
   }
   zv_js_frame_end();
+  last_ = list;
+  drawn_ = true;
 }
 
 }  // namespace zv

@@ -1,8 +1,11 @@
 #include "backends/web/web_game.h"
 
+#include "backends/web/js_api.h"
+#include "game/names.h"
+
 namespace zv {
 
-WebGame::WebGame() : assets_(kWebAssetDir), host_(assets_) {}
+WebGame::WebGame() : host_(assets_) {}
 
 WebGame::~WebGame() = default;
 
@@ -15,8 +18,12 @@ bool WebGame::start(Services services, GameSettings settings) {
 void WebGame::tick(double now_ms) {
   host_.run_due_frames(now_ms / 1000.0);
   draw();
+  const int index = runtime().screen_index();
+  const bool level = index >= 1 && index <= kLevelCount;
+  if (auto line = announcer_.next({runtime().screen(), level ? index : 0, game().state().time1}))
+    zv_js_announce(line->c_str());
 }
 
-void WebGame::draw() const { renderer_->render(host_.runtime().draw_list()); }
+void WebGame::draw() { renderer_->render(host_.runtime().draw_list()); }
 
 }  // namespace zv

@@ -1,7 +1,8 @@
 #pragma once
 // The game in the browser: the host (backends/host/host.h) on a set of
 // services, run at the game's own frame rate from the browser's animation
-// frames and drawn once per animation frame. main.cpp makes the page's game
+// frames and drawn once per animation frame (only when the drawing changed),
+// telling the live region what changed. main.cpp makes the page's game
 // on the browser services when the page has loaded; the test hooks also make
 // scripted ones on recording services.
 
@@ -9,14 +10,11 @@
 #include <string>
 
 #include "backends/host/host.h"
+#include "backends/web/announcer.h"
+#include "backends/web/embedded_assets.h"
 #include "backends/web/renderer.h"
-#include "platform/dir_store.h"
 
 namespace zv {
-
-// Where the game's text content (lists, layouts, levels) sits in the build's
-// in-memory file system.
-inline constexpr const char* kWebAssetDir = "/assets";
 
 class WebGame {
  public:
@@ -32,19 +30,21 @@ class WebGame {
   bool ok() const { return host_.ok() && host_.started(); }
   const std::string& error() const { return host_.error(); }
 
-  // One animation frame: runs the simulation frames that are due, then draws.
+  // One animation frame: runs the simulation frames that are due, then draws
+  // and hands the live region its line.
   void tick(double now_ms);
   // Runs frames regardless of the clock (scripts).
   void step(int frames) { host_.step(frames); }
-  void draw() const;
+  void draw();
 
   Runtime& runtime() { return host_.runtime(); }
   Game& game() { return host_.game(); }
 
  private:
-  DirAssets assets_;
+  EmbeddedAssets assets_;
   Host host_;
   std::unique_ptr<Renderer> renderer_;
+  Announcer announcer_;
 };
 
 }  // namespace zv

@@ -1,9 +1,10 @@
 // The browser half of the web build (an Emscripten --js-library): what C++
-// cannot do itself. Drawing on a 2D canvas from the packed art, text in the
-// game's fonts, Web Audio, fetch, the two dialogs as HTML overlays, pointer
-// input, IndexedDB storage and the screen wake lock. The C prototypes are in
-// backends/web/js_api.h; answers go back through the exported zv_web_*
-// functions of backends/web/main.cpp.
+// cannot do itself. Drawing on a 2D canvas from the art's vector drawings
+// (drawn once at the canvas's resolution), text in the game's fonts, Web
+// Audio, fetch, the two dialogs as HTML overlays, pointer input, IndexedDB
+// storage, the screen wake lock, the start-up splash and the live region.
+// The C prototypes are in backends/web/js_api.h; answers go back through the
+// exported zv_web_* functions of backends/web/main.cpp.
 
 mergeInto(LibraryManager.library, {
   $ZV: {
@@ -14,12 +15,17 @@ mergeInto(LibraryManager.library, {
       ZV.canvas = document.getElementById('screen');
       ZV.ctx = ZV.canvas.getContext('2d', { alpha: false });
       ZV.view = { s: 1, ox: 0, oy: 0 };
-      ZV.sprites = [];  // by place in the sprite list: {w, h, ox, oy, frames: [[page, x, y]]}
-      ZV.pages = [];    // atlas images
+      ZV.sprites = [];  // by place in the sprite list: {w, h, ox, oy, frames, svg}
+      ZV.pictures = []; // by place in the sprite list: {image, k} once drawn at k pixels a unit
+      ZV.wanted = [];   // sprites to draw, most urgent first
+      ZV.drawing = 0;   // pictures being drawn now
       ZV.fonts = [];    // by place in the font list: {family, size}
       ZV.pointerId = null;
-      ZV.drawn = 0;
+      ZV.stale = true;  // the canvas no longer shows the last frame drawn
+      ZV.resized = true;
       ZV.drewOnce = false;
+      ZV.framesDrawn = 0;
+      ZV.soundList = [];
       ZV.audio = { ctx: null, unlocked: false, paused: false, buffers: [], voices: [], pendingLoops: new Set() };
       ZV.store = { map: new Map(), db: null, local: false, pending: new Map() };
       ZV.dialogs = { queue: [], open: false };
@@ -46,20 +52,96 @@ mergeInto(LibraryManager.library, {
 
     // --- the canvas ---
 
+    // At most this many canvas pixels to a screen unit: the art's own
+    // resolution and a half. A 3x phone would fill four times as many pixels
+    // each frame for little more sharpness.
+    MAX_SCALE: 1.5,
+
     fitCanvas: function () {
       var c = ZV.canvas;
       var dpr = window.devicePixelRatio || 1;
+      var full = Math.min(c.clientWidth * dpr / ZV.W, c.clientHeight * dpr / ZV.H);
+      if (full > ZV.MAX_SCALE) dpr *= ZV.MAX_SCALE / full;
       var w = Math.max(1, Math.round(c.clientWidth * dpr));
       var h = Math.max(1, Math.round(c.clientHeight * dpr));
       if (c.width !== w || c.height !== h) {
         c.width = w;
         c.height = h;
       }
+      // Black bars around the play area; frames draw inside it only.
+      ZV.ctx.setTransform(1, 0, 0, 1, 0, 0);
+      ZV.ctx.fillStyle = '#000';
+      ZV.ctx.fillRect(0, 0, w, h);
+      ZV.stale = true;
+      ZV.resized = false;
       // Letterbox: the whole play area, as large as fits, centred.
       var s = Math.min(w / ZV.W, h / ZV.H);
       ZV.view.s = s;
       ZV.view.ox = (w - ZV.W * s) / 2;
       ZV.view.oy = (h - ZV.H * s) / 2;
+      // Pictures drawn for a clearly different size are drawn again.
+      for (var i = 0; i < ZV.pictures.length; ++i) {
+        var p = ZV.pictures[i];
+        if (p && Math.abs(p.k - s) > 0.1 * s) ZV.pictures[i] = null;
+      }
+    },
+
+    // --- pictures: each sprite's drawing, all its frames side by side, drawn
+    // once at the canvas's scale; wanted ones first, the rest after the
+    // first frame, two at a time so the frames go on meanwhile ---
+
+    want: function (sprite, urgent) {
+      if (ZV.pictures[sprite] || ZV.wanted.indexOf(sprite) >= 0 || !ZV.sprites[sprite]) return;
+      if (urgent) ZV.wanted.unshift(sprite);
+      else ZV.wanted.push(sprite);
+      ZV.drawPictures();
+    },
+
+    drawPictures: function () {
+      while (ZV.drawing < 2 && ZV.wanted.length > 0) {
+        var sprite = ZV.wanted.shift();
+        if (ZV.pictures[sprite]) continue;
+        ZV.drawing++;
+        ZV.drawPicture(sprite).then(function () {
+          ZV.drawing--;
+          ZV.stale = true;
+          ZV.drawPictures();
+        });
+      }
+    },
+
+    drawPicture: function (sprite) {
+      var info = ZV.sprites[sprite];
+      var k = ZV.view.s;
+      var w = Math.max(1, Math.round(info.w * info.frames * k)), h = Math.max(1, Math.round(info.h * k));
+      // The drawing's own width and height set the size it is drawn at.
+      var svg = info.svg.replace(/^<svg([^>]*?) width="[^"]*"/, '<svg$1 width="' + w + '"')
+        .replace(/^<svg([^>]*?) height="[^"]*"/, '<svg$1 height="' + h + '"');
+      var url = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
+      var img = new Image();
+      img.src = url;
+      return img.decode().then(function () {
+        return window.createImageBitmap ? createImageBitmap(img).catch(function () { return img; }) : img;
+      }).then(function (image) {
+        ZV.pictures[sprite] = { image: image, k: w / (info.w * info.frames), ky: h / info.h };
+      }).catch(function () {
+        // A drawing that will not draw stays blank rather than hold the game.
+        ZV.pictures[sprite] = { image: null, k: k, ky: k };
+      }).then(function () { URL.revokeObjectURL(url); });
+    },
+
+    // --- the splash, the progress bar and the live region (index.html) ---
+
+    progress: function (fraction) {
+      if (window.zorvantaProgress) window.zorvantaProgress(fraction);
+    },
+
+    announce: function (text) {
+      var live = document.getElementById('live');
+      if (!live) return;
+      // A fresh text node, so the same words said again are spoken again.
+      live.textContent = '';
+      live.appendChild(document.createTextNode(text));
     },
 
     // A pointer event's position in screen units.
@@ -140,13 +222,20 @@ mergeInto(LibraryManager.library, {
       src.start(0);
     },
 
-    loadSounds: function (list) {
+    // The sound list's voices at once (a loop asked for early waits for its
+    // sound); the files themselves with fetchSounds.
+    openAudio: function (list) {
       var A = ZV.audio;
       var Ctx = window.AudioContext || window.webkitAudioContext;
       if (!Ctx) return;
       A.ctx = new Ctx();
+      list.forEach(function (s, i) { A.voices[i] = []; });
+    },
+
+    fetchSounds: function (list) {
+      var A = ZV.audio;
+      if (!A.ctx) return;
       list.forEach(function (s, i) {
-        A.voices[i] = [];
         fetch(s.file)
           .then(function (r) { if (!r.ok) throw new Error(s.file); return r.arrayBuffer(); })
           .then(function (data) {
@@ -242,10 +331,13 @@ mergeInto(LibraryManager.library, {
       D.open = true;
       var layer = document.createElement('div');
       layer.className = 'zv-dialog';
-      layer.setAttribute('role', 'dialog');
+      layer.setAttribute('role', d.yesNo ? 'alertdialog' : 'dialog');
+      layer.setAttribute('aria-modal', 'true');
+      layer.setAttribute('aria-labelledby', 'zv-dialog-prompt');
       layer.dataset.kind = d.yesNo ? 'yesno' : 'text';
       var form = document.createElement('form');
       var p = document.createElement('p');
+      p.id = 'zv-dialog-prompt';
       p.textContent = d.prompt;
       form.appendChild(p);
       var input = null;
@@ -257,6 +349,7 @@ mergeInto(LibraryManager.library, {
         input.setAttribute('autocapitalize', 'words');
         input.setAttribute('enterkeyhint', 'done');
         input.spellcheck = false;
+        input.setAttribute('aria-labelledby', 'zv-dialog-prompt');
         form.appendChild(input);
       }
       var row = document.createElement('div');
@@ -269,6 +362,7 @@ mergeInto(LibraryManager.library, {
         var text = accepted && input ? input.value : '';
         layer.remove();
         D.open = false;
+        ZV.canvas.focus({ preventScroll: true });
         ZV.callWithStrings('_zv_web_dialog_answer', [d.id, accepted ? 1 : 0], [text]);
         ZV.showNextDialog();
       };
@@ -290,11 +384,33 @@ mergeInto(LibraryManager.library, {
       button(d.yesNo ? 'Yes' : 'OK', true, true);
       form.appendChild(row);
       form.addEventListener('submit', function (e) { e.preventDefault(); answer(true); });
+      // Escape is the No (or Cancel) button; Tab goes round inside the dialog.
+      layer.addEventListener('keydown', function (e) {
+        if (e.key === 'Escape') {
+          e.preventDefault();
+          e.stopPropagation();
+          answer(false);
+        } else if (e.key === 'Tab') {
+          var stops = Array.prototype.slice.call(form.querySelectorAll('input, button'));
+          var at = stops.indexOf(document.activeElement);
+          var next = e.shiftKey ? (at <= 0 ? stops.length - 1 : at - 1) : (at + 1) % stops.length;
+          e.preventDefault();
+          stops[next].focus();
+        }
+      });
+      // The focus may not leave while the dialog is open.
+      layer.addEventListener('focusout', function (e) {
+        if (D.open && layer.isConnected && !layer.contains(e.relatedTarget)) {
+          setTimeout(function () { if (layer.isConnected) (input || row.firstChild).focus(); }, 0);
+        }
+      });
       layer.appendChild(form);
       document.body.appendChild(layer);
       if (input) {
         input.focus();
         input.select();
+      } else {
+        row.firstChild.focus();
       }
     },
 
@@ -315,14 +431,7 @@ mergeInto(LibraryManager.library, {
     loadArt: function () {
       return fetch('art/art.json').then(function (r) { return r.json(); }).then(function (art) {
         ZV.sprites = art.sprites;
-        var pages = art.pages.map(function (file, i) {
-          return new Promise(function (ok) {
-            var img = new Image();
-            img.onload = img.onerror = function () { ok(); };
-            img.src = file;
-            ZV.pages[i] = img;
-          });
-        });
+        ZV.progress(0.8);
         // One web font per font file; the list gives each entry its size.
         var families = {};
         var faces = [];
@@ -338,14 +447,20 @@ mergeInto(LibraryManager.library, {
           }
           return { family: families[f.file], size: f.size };
         });
-        ZV.loadSounds(art.sounds);
-        return Promise.all(pages.concat(faces));
+        // Sounds come after the first frame: nothing plays before a touch.
+        ZV.soundList = art.sounds;
+        ZV.openAudio(art.sounds);
+        return Promise.all(faces);
       }).catch(function () {});
     },
 
+    // The offline cache answers at once; without one, a network that does
+    // not answer within a few seconds leaves the defaults.
     fetchSettings: function () {
-      return fetch('settings.ini', { cache: 'no-cache' })
-        .then(function (r) { return r.ok ? r.text() : ''; })
+      // The page asks for it early (index.html), beside the module.
+      var asked = window.zorvantaSettings || fetch('settings.ini', { cache: 'no-cache' });
+      var late = new Promise(function (ok) { setTimeout(function () { ok(''); }, 4000); });
+      return Promise.race([asked.then(function (r) { return r && r.ok ? r.text() : ''; }), late])
         .catch(function () { return ''; });
     },
   },
@@ -355,8 +470,11 @@ mergeInto(LibraryManager.library, {
   // settings, then calls zv_web_start(settings_ini).
   zv_js_boot__deps: ['$ZV'],
   zv_js_boot: function (width, height) {
+    if (performance.mark) performance.mark('zorvanta-boot');
     ZV.init(width, height);
+    ZV.progress(0.7);
     ZV.listenPointer();
+    window.addEventListener('resize', function () { ZV.resized = true; });
     // A hidden page stops its frames (the browser stops calling back), so
     // its sound pauses too; saved files still in flight are sent again.
     document.addEventListener('visibilitychange', function () {
@@ -378,24 +496,54 @@ mergeInto(LibraryManager.library, {
     window.addEventListener('pagehide', ZV.flushStore);
     var settings = ZV.fetchSettings();
     Promise.all([ZV.loadArt(), ZV.openStore(), settings]).then(function (all) {
+      ZV.progress(0.95);
+      if (performance.mark) performance.mark('zorvanta-start');
+      ZV.fitCanvas();
       ZV.callWithStrings('_zv_web_start', [], [all[2]]);
     });
+  },
+
+  // void zv_js_run_frames(void);
+  // The browser's animation frames drive the game (and stop while the page is hidden).
+  zv_js_run_frames: function () {
+    var frame = function (now) {
+      requestAnimationFrame(frame);
+      Module['_zv_web_tick'](now);
+    };
+    requestAnimationFrame(frame);
+  },
+
+  // int zv_js_sprite_ready(int sprite);
+  // 1 when the sprite's picture is drawn; else asks for it first and says 0.
+  zv_js_sprite_ready__deps: ['$ZV'],
+  zv_js_sprite_ready: function (sprite) {
+    if (ZV.resized) ZV.fitCanvas();
+    if (ZV.pictures[sprite] || !ZV.sprites[sprite]) return 1;
+    ZV.want(sprite, true);
+    return 0;
+  },
+
+  // int zv_js_canvas_stale(void);
+  // 1 when the canvas must be drawn again although the frame is the same.
+  zv_js_canvas_stale__deps: ['$ZV'],
+  zv_js_canvas_stale: function () {
+    if (ZV.resized) ZV.fitCanvas();
+    return ZV.stale ? 1 : 0;
   },
 
   // void zv_js_frame_begin(void);
   zv_js_frame_begin__deps: ['$ZV'],
   zv_js_frame_begin: function () {
-    ZV.fitCanvas();
+    if (ZV.resized) ZV.fitCanvas();
     var g = ZV.ctx, v = ZV.view;
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.globalAlpha = 1;
     g.fillStyle = '#000';
-    g.fillRect(0, 0, ZV.canvas.width, ZV.canvas.height);
+    g.fillRect(v.ox, v.oy, ZV.W * v.s, ZV.H * v.s);
     g.save();
     g.beginPath();
     g.rect(v.ox, v.oy, ZV.W * v.s, ZV.H * v.s);
     g.clip();
-    ZV.drawn = 0;
   },
 
   // void zv_js_sprite(int sprite, int frame, double x, double y, double xscale,
@@ -404,19 +552,18 @@ mergeInto(LibraryManager.library, {
   zv_js_sprite__deps: ['$ZV'],
   zv_js_sprite: function (sprite, frame, x, y, xscale, yscale, angle, alpha) {
     var info = ZV.sprites[sprite];
-    if (!info || alpha <= 0) return;
-    var n = info.frames.length;
-    var f = info.frames[((frame % n) + n) % n];
-    var img = ZV.pages[f[0]];
-    if (!img || !img.complete || img.naturalWidth === 0) return;
+    var picture = ZV.pictures[sprite];
+    if (!info || !picture || !picture.image || alpha <= 0) return;
+    var n = info.frames;
+    var f = ((frame % n) + n) % n;
     var g = ZV.ctx, v = ZV.view;
     var r = -angle * Math.PI / 180;
     var c = Math.cos(r), s = Math.sin(r);
     g.setTransform(v.s * c * xscale, v.s * s * xscale, -v.s * s * yscale, v.s * c * yscale,
                    v.ox + v.s * x, v.oy + v.s * y);
     g.globalAlpha = alpha > 1 ? 1 : alpha;
-    g.drawImage(img, f[1], f[2], info.w, info.h, -info.ox, -info.oy, info.w, info.h);
-    ZV.drawn++;
+    g.drawImage(picture.image, f * info.w * picture.k, 0, info.w * picture.k, info.h * picture.ky,
+                -info.ox, -info.oy, info.w, info.h);
   },
 
   // void zv_js_text(const char* text, double x, double y, int font, int halign, int color);
@@ -433,19 +580,34 @@ mergeInto(LibraryManager.library, {
     g.textBaseline = 'top';
     var lines = UTF8ToString(text).split('\n');
     for (var i = 0; i < lines.length; ++i) g.fillText(lines[i], x, y + i * Math.round(f.size * 1.17));
-    ZV.drawn++;
   },
 
   // void zv_js_frame_end(void);
   zv_js_frame_end__deps: ['$ZV'],
   zv_js_frame_end: function () {
     ZV.ctx.restore();
-    if (!ZV.drewOnce && ZV.drawn > 0) {
+    ZV.stale = false;
+    ZV.framesDrawn++;
+    if (!ZV.drewOnce) {
       ZV.drewOnce = true;
       // Navigation to the first drawn frame, for the page's own timing.
       window.zorvantaFirstFrameMs = performance.now();
       if (performance.mark) performance.mark('zorvanta-first-frame');
+      window.dispatchEvent(new Event('zorvanta-first-frame'));
+      // The game's frame replaces the splash; then the rest of the art and the sounds.
+      ZV.progress(1);
+      var splash = document.getElementById('splash');
+      if (splash) splash.remove();
+      ZV.canvas.setAttribute('aria-busy', 'false');
+      for (var i = 0; i < ZV.sprites.length; ++i) ZV.want(i, false);
+      ZV.fetchSounds(ZV.soundList);
     }
+  },
+
+  // void zv_js_announce(const char* text);
+  zv_js_announce__deps: ['$ZV'],
+  zv_js_announce: function (text) {
+    ZV.announce(UTF8ToString(text));
   },
 
   // void zv_js_audio_play(int sound, int loop);
@@ -608,6 +770,7 @@ mergeInto(LibraryManager.library, {
       return JSON.parse(UTF8ToString(Module['_zv_web_state_json']()));
     };
     window.zorvantaStorePending = function () { return ZV.store.pending.size; };
+    window.zorvantaFramesDrawn = function () { return ZV.framesDrawn; };
     window.zorvantaAudioState = function () { return ZV.audio.ctx ? ZV.audio.ctx.state : 'none'; };
     // Headless browsers let sound start at once; this locks it as a phone does
     // before the first touch.

@@ -113,6 +113,10 @@ TEST(LevelFile, ReportsFileLineAndReason) {
       {4, "seed -1", "level03.txt:4: 'seed' takes one whole number"},
       {4, "colour red", "level03.txt:4: unknown key 'colour'"},
       {4, "level 3", "level03.txt:4: key 'level' appears twice (first on line 2)"},
+      {4, "picture", "level03.txt:4: 'picture' takes a name of 1..16 characters"},
+      {4, "picture a rather long picture name", "level03.txt:4: 'picture' takes a name of 1..16 characters"},
+      {4, "picture heart!", "level03.txt:4: picture name letter '!' is not a letter, digit, space or '-'"},
+      {4, "picture big  heart", "level03.txt:4: picture name words are separated by single spaces"},
       {6, "solution 3 RD", "level03.txt:6: solution length 3 does not match its 2 slides"},
       {6, "solution 2 RX", "level03.txt:6: slide 'X' is not one of L R U D"},
       {6, "solution RD", "level03.txt:6: 'solution' takes its length, then the slides"},
@@ -153,8 +157,20 @@ TEST(LevelFile, ReportsFilesWithoutGrid) {
   EXPECT_EQ(load_level_file("/nonexistent/level09.txt").error, "level09.txt:0: cannot read the file");
 }
 
+TEST(LevelFile, ReadsThePictureNameAndFilesWithoutOne) {
+  LevelParse named = parse_level(with_line(4, "picture up arrow   # what the goal draws"), "level03.txt");
+  ASSERT_TRUE(named.level) << named.error;
+  EXPECT_EQ(named.level->picture, "up arrow");
+  EXPECT_EQ(format_level(*named.level).substr(0, 47), "# A small level\nlevel 3\npicture up arrow\norigin");
+  LevelParse plain = parse_level(kValid, "level03.txt");   // files from before pictures had names
+  ASSERT_TRUE(plain.level) << plain.error;
+  EXPECT_EQ(plain.level->picture, "");
+  EXPECT_EQ(format_level(*plain.level).find("picture"), std::string::npos);
+}
+
 TEST(LevelFile, FormatReadsBackTheSameLevel) {
   LevelFile level = *parse_level(kValid, "level03.txt").level;
+  level.picture = "face 2";
   for (int variant = 0; variant < 3; ++variant) {
     if (variant == 1) {   // hand-made: no seed, no params, unproven
       level.seed.reset();

@@ -10,6 +10,7 @@
 
 #include "model/board.h"
 #include "model/generator.h"
+#include "model/hint.h"
 #include "model/packed.h"
 #include "model/shape.h"
 #include "model/solver.h"
@@ -59,18 +60,107 @@ TEST(Solver, BreadthFirstAndAStarFindTheTrueOptimumOnTinyBoards) {
       const int optimum = reference_optimum(g.board, g.goal);
       ASSERT_GT(optimum, 0) << shape << " seed " << seed;
       const SearchResult bfs = search(g.board, g.goal, 1, 0, limits);
-      const SearchResult astar = search(g.board, g.goal, 1, 1, limits);
-      ASSERT_TRUE(bfs.solved && astar.solved) << shape << " seed " << seed;
+      ASSERT_TRUE(bfs.solved) << shape << " seed " << seed;
       EXPECT_EQ(static_cast<int>(bfs.moves.size()), optimum) << shape << " seed " << seed;
-      EXPECT_EQ(static_cast<int>(astar.moves.size()), optimum) << shape << " seed " << seed;
       expect_solves(g.board, g.goal, bfs.moves);
-      expect_solves(g.board, g.goal, astar.moves);
+      for (Bound bound : {Bound::Assignment, Bound::Exits}) {
+        SolveLimits with = limits;
+        with.bound = bound;
+        const SearchResult astar = search(g.board, g.goal, 1, 1, with);
+        ASSERT_TRUE(astar.solved) << shape << " seed " << seed;
+        EXPECT_EQ(static_cast<int>(astar.moves.size()), optimum) << shape << " seed " << seed;
+        expect_solves(g.board, g.goal, astar.moves);
+      }
       EXPECT_LE(assignment_lower_bound(g.board, g.goal), optimum);
       EXPECT_LE(PackedPuzzle(g.board, g.goal).heuristic(PackedPuzzle(g.board, g.goal).start()), optimum);
       const SolveResult r = solve(g.board, g.goal, limits, g.unscramble);
       EXPECT_TRUE(r.optimal);
       EXPECT_EQ(static_cast<int>(r.moves.size()), optimum);
     }
+}
+
+// Every board reachable on a small level, with its true distance to the goal.
+std::map<std::string, int> distances_to_goal(const Board& start, const GoalPattern& goal) {
+  std::map<std::string, Board> boards{{start.to_grid().letters, start}};
+  std::deque<Board> queue{start};
+  while (!queue.empty()) {
+    const Board b = queue.front();
+    queue.pop_front();
+    for (Move m : kMoves)
+      if (std::optional<Board> next = b.apply(m))
+        if (boards.emplace(next->to_grid().letters, *next).second) queue.push_back(*next);
+  }
+  // Slides reverse, so the distance from the goal boards outwards is the one wanted.
+  std::map<std::string, int> dist;
+  std::deque<Board> frontier;
+  for (const auto& [key, b] : boards)
+    if (goal_met(b, goal)) {
+      dist[key] = 0;
+      frontier.push_back(b);
+    }
+  while (!frontier.empty()) {
+    const Board b = frontier.front();
+    frontier.pop_front();
+    for (Move m : kMoves)
+      if (std::optional<Board> next = b.apply(m))
+        if (dist.emplace(next->to_grid().letters, dist[b.to_grid().letters] + 1).second) frontier.push_back(*next);
+  }
+  return dist;
+}
+
+TEST(Solver, BoundsNeverOverestimateAndChangeByAtMostOnePerSlide) {
+  // Filler blocks (colours the goal never names) standing on entries, and
+  // blocks on entries of another colour, are what the stronger bound counts.
+  const char* levels[] = {"shape=rect cols=3 rows=3 counts=2,2,1,0,0 extra=G",
+                          "shape=L cols=3 rows=3 cut=1x1 counts=2,1,0,1,0 extra=GB",
+                          "shape=plus cols=3 rows=3 cut=1x1 counts=1,1,1,0,0"};
+  for (const char* params : levels)
+    for (std::uint64_t seed = 1; seed <= 3; ++seed) {
+      const Generated g = tiny(std::string(params) + " scramble=20", seed);
+      const std::map<std::string, int> dist = distances_to_goal(g.board, g.goal);
+      std::map<std::string, Board> boards;
+      for (const auto& [key, d] : dist) boards.emplace(key, Board::from_grid(LetterGrid{g.board.cols(), g.board.rows(), key}));
+      const PackedPuzzle assignment(g.board, g.goal, Bound::Assignment), exits(g.board, g.goal, Bound::Exits);
+      for (const auto& [key, board] : boards) {
+        const Packed s = assignment.pack(board);
+        const int weak = assignment.heuristic(s), strong = exits.heuristic(s);
+        EXPECT_LE(weak, strong) << params << " seed " << seed << " " << key;
+        ASSERT_LE(strong, dist.at(key)) << params << " seed " << seed << " " << key;
+        for (Move m : kMoves)
+          if (std::optional<Board> next = board.apply(m)) {
+            const Packed t = assignment.pack(*next);
+            ASSERT_LE(std::abs(weak - assignment.heuristic(t)), 1) << params << " seed " << seed << " " << key;
+            ASSERT_LE(std::abs(strong - exits.heuristic(t)), 1) << params << " seed " << seed << " " << key;
+          }
+      }
+    }
+}
+
+TEST(Hint, FirstSlideOfAShortestSolutionOrOfTheBestFound) {
+  const Generated g = tiny("shape=rect cols=5 rows=5 counts=4,4,4,3,4 scramble=60", 3);
+  const SolveResult full = solve(g.board, g.goal, SolveLimits{}, g.unscramble);
+  ASSERT_TRUE(full.optimal);
+  const Hint proven = next_slide(g.board, g.goal, 10'000'000);
+  ASSERT_TRUE(proven.slide);
+  EXPECT_TRUE(proven.optimal);
+  EXPECT_EQ(proven.solution.size(), full.moves.size());
+  EXPECT_EQ(*proven.slide, *move_from_letter(proven.solution[0]));
+  expect_solves(g.board, g.goal, proven.solution);
+  // One slide along a shortest solution leaves one slide less to go.
+  const SolveResult after = solve(*g.board.apply(*proven.slide), g.goal, SolveLimits{});
+  EXPECT_EQ(after.moves.size() + 1, full.moves.size());
+
+  const Hint cheap = next_slide(g.board, g.goal, 300);
+  EXPECT_LE(cheap.expansions, 300u);
+  if (cheap.slide) {
+    EXPECT_FALSE(cheap.optimal);
+    expect_solves(g.board, g.goal, cheap.solution);
+  }
+  EXPECT_EQ(next_slide(g.board, g.goal, 300).solution, cheap.solution);   // counts, not time
+
+  const Hint done = next_slide(*g.board.apply_all(full.moves), g.goal, 100);
+  EXPECT_FALSE(done.slide);
+  EXPECT_TRUE(done.optimal);
 }
 
 TEST(Solver, OutOfBudgetKeepsAProvenBoundAndACheckedSolution) {

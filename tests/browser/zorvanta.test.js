@@ -1,11 +1,14 @@
 // The web build on a phone-sized Chromium: a player's first level by touch,
-// progress and name kept over a reload, the same game as the headless
-// driver, an offline start, and the size of the first download.
+// the splash and its progress bar, what the live region says, the dialogs by
+// keyboard, progress and name kept over a reload, the same game as the
+// headless driver, an offline start and one on a network that never
+// answers, and the size of the first download.
 // Run by scripts/test.d/40-browser.sh after `scripts/web --build-only`.
 'use strict';
 const test = require('node:test');
 const assert = require('node:assert/strict');
 const fs = require('fs');
+const net = require('net');
 const path = require('path');
 const zlib = require('zlib');
 const h = require('./harness.js');
@@ -14,7 +17,10 @@ const { compressible } = require('../../backends/web/tools/serve.js');
 const site = path.join(h.root, 'build/web/site');
 const testSite = path.join(h.root, 'build/web/site-test');
 const NAME = 'Ann Lee';
-const BUDGET = 3 * 1024 * 1024;
+// The whole first visit, and what must arrive before the first frame.
+const BUDGET = 450 * 1024;
+const FIRST_FRAME_BUDGET = 250 * 1024;
+const FIRST_FRAME_FILES = ['index.html', 'zorvanta.js', 'zorvanta.wasm', 'art/art.json', 'settings.ini'];
 
 let server;
 let url;
@@ -76,8 +82,32 @@ test('a phone plays level 1 by touch, and the progress and name survive a reload
   const transfers = [];
   const count = (req) => transfers.push(req.sizes().then((z) => z.responseBodySize).catch(() => 0));
   context.on('requestfinished', count);
-  await page.goto(url);
+  // The module held back a while: the page's own splash shows the name and
+  // the bar meanwhile, and the game's first frame replaces it.
+  let release;
+  const held = new Promise((resolve) => { release = resolve; });
+  await context.route('**/zorvanta.wasm', async (route) => { await held; await route.continue(); });
+  await page.goto(url, { waitUntil: 'commit' });
+  await page.locator('#splash h1').waitFor({ timeout: 10000 });
+  const splash = await page.evaluate(() => ({
+    name: document.querySelector('#splash h1').textContent,
+    bar: Number(document.querySelector('#splash [role=progressbar]').getAttribute('aria-valuenow')),
+    title: document.title,
+    description: document.querySelector('meta[name=description]').content,
+  }));
+  assert.equal(splash.name, 'Zorvanta');
+  assert.ok(splash.bar > 0 && splash.bar < 100, 'the bar has begun: ' + splash.bar);
+  assert.match(splash.title, /Zorvanta/);
+  assert.ok(splash.description.length > 20);
+  // Routing keeps the browser's cache out, so the route goes once the module is in.
+  const arrived = page.waitForResponse('**/zorvanta.wasm');
+  release();
+  await arrived;
+  await context.unroute('**/zorvanta.wasm');
   const menu = await h.waitForState(page, (s) => s.screen === 'menu_room' && s.frame > 10, 'the main menu');
+  assert.equal(await page.locator('#splash').count(), 0, 'the first frame replaced the splash');
+  assert.equal(await page.locator('#live').textContent(), 'Main menu');
+  assert.equal(await page.getAttribute('#screen', 'tabindex'), '0');
   report.first_frame_ms = Math.round(await page.evaluate(() => window.zorvantaFirstFrameMs));
   await page.evaluate(() => navigator.serviceWorker.ready);
   await page.waitForTimeout(1000);
@@ -87,16 +117,26 @@ test('a phone plays level 1 by touch, and the progress and name survive a reload
   assert.equal(menu.save, 1);
   await page.evaluate(() => window.zorvantaAudioLock());
   assert.equal(await page.evaluate(() => window.zorvantaAudioState()), 'suspended');
-  // A phone page: the canvas takes every gesture, and nothing scrolls.
+  // A phone page: the canvas takes every gesture, nothing scrolls, and the
+  // player may still zoom the page.
   assert.deepEqual(await page.evaluate(() => [
     getComputedStyle(document.getElementById('screen')).touchAction,
     document.scrollingElement.scrollHeight <= innerHeight,
-    document.querySelector('meta[name=viewport]').content.includes('user-scalable=no'),
-  ]), ['none', true, true]);
+    /user-scalable=no|maximum-scale/.test(document.querySelector('meta[name=viewport]').content),
+  ]), ['none', true, false]);
   await page.screenshot({ path: path.join(h.output, 'menu.png') });
 
   // Nothing solved yet: the first group asks for the name, in the page's own dialog.
   await tapObject('red1_m2_o');
+  // The name dialog is named by its question and keeps the focus inside.
+  const dialog = page.locator('.zv-dialog[data-kind=text]');
+  await dialog.waitFor({ timeout: 5000 });
+  assert.equal(await dialog.getAttribute('aria-modal'), 'true');
+  assert.ok((await page.locator('#' + await dialog.getAttribute('aria-labelledby')).textContent()).length > 0);
+  for (let i = 0; i < 4; ++i) await page.keyboard.press('Tab');
+  assert.ok(await page.evaluate(() => document.querySelector('.zv-dialog').contains(document.activeElement)),
+    'Tab stays inside the dialog');
+  await page.locator('.zv-dialog input').focus();
   await answerName(NAME);
   await h.waitForState(page, (s) => s.screen === 'menu2_1_room', 'level select of group 1');
   assert.equal(await page.evaluate(() => window.zorvantaAudioState()), 'running', 'the first touch starts sound');
@@ -105,6 +145,7 @@ test('a phone plays level 1 by touch, and the progress and name survive a reload
 
   await tapObject('no_1');
   await h.waitForState(page, (s) => s.screen === 'room1' && h.resting(s), 'level 1');
+  await page.waitForFunction(() => document.getElementById('live').textContent.startsWith('Level 1'));
   await page.waitForTimeout(800);  // past the fade-in, for the picture
   await page.screenshot({ path: path.join(h.output, 'level1.png') });
 
@@ -114,6 +155,7 @@ test('a phone plays level 1 by touch, and the progress and name survive a reload
   const won = await h.waitForState(page, (s) => s.screen === 'win_room' &&
     s.texts.some((t) => t.text.includes('You Win')), 'the won screen says so');
   assert.equal(won.save, 2);
+  await page.waitForFunction(() => document.getElementById('live').textContent === 'You Win');
   await page.screenshot({ path: path.join(h.output, 'won.png') });
   await page.waitForFunction(() => window.zorvantaStorePending() === 0);
 
@@ -129,11 +171,54 @@ test('a phone plays level 1 by touch, and the progress and name survive a reload
   await question.locator('button[data-answer=no]').tap();
   await page.waitForTimeout(300);
   assert.equal((await h.state(page)).save, 2);
+  // Escape is No too.
+  await tapObject('reset_o');
+  await question.waitFor({ timeout: 5000 });
+  await page.waitForTimeout(400);
+  await page.keyboard.press('Escape');
+  await page.waitForTimeout(300);
+  assert.equal(await question.count(), 0, 'Escape closed the question');
+  assert.equal((await h.state(page)).save, 2);
   // A level is solved, so the group opens without asking again.
   await tapObject('red1_m2_o');
   await h.waitForState(page, (s) => s.screen === 'menu2_1_room', 'level select after the reload');
   assert.equal(await page.locator('.zv-dialog').count(), 0);
   assert.deepEqual(phone.problems, []);
+});
+
+test("the players' build, without the test hooks or a file system, reaches the menu", async () => {
+  const players = await h.startServer(site);
+  const page = await phone.context.newPage();
+  const problems = [];
+  page.on('console', (m) => { if (m.type() === 'error') problems.push('console: ' + m.text()); });
+  page.on('pageerror', (e) => problems.push('page error: ' + e.message));
+  try {
+    await page.goto(players.url);
+    // Its live region says when the menu opens.
+    await page.waitForFunction(() => document.getElementById('live').textContent === 'Main menu', null,
+      { timeout: 15000 });
+    assert.equal(await page.locator('#splash').count(), 0);
+    assert.equal(await page.evaluate(() => typeof window.zorvantaState), 'undefined');
+    assert.deepEqual(problems, []);
+  } finally {
+    await page.close();
+    await players.close();
+  }
+});
+
+test('held sideways, the page asks for the phone to be turned upright', async () => {
+  await openGame();
+  const { page } = phone;
+  const shown = () => page.evaluate(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
+  assert.equal(await shown(), false);
+  await page.setViewportSize({ width: 844, height: 390 });
+  try {
+    assert.equal(await shown(), true);
+    assert.match(await page.locator('#turn').textContent(), /upright/);
+  } finally {
+    await page.setViewportSize({ width: 390, height: 844 });
+  }
+  assert.equal(await shown(), false);
 });
 
 test('a script of presses gives the browser the same states as the headless driver', async () => {
@@ -257,7 +342,28 @@ test('after one online visit the game starts and plays offline, also once the br
   assert.deepEqual(phone.problems, []);
 });
 
-test('the first download stays under 3 MB, compressed as served', () => {
+test('with a network that takes connections and never answers, the cached game starts', async () => {
+  // The same address as before, now a server that reads and says nothing.
+  const port = Number(new URL(url).port);
+  const sockets = new Set();
+  const silent = net.createServer((socket) => { sockets.add(socket); socket.on('error', () => {}); });
+  await new Promise((resolve) => silent.listen(port, '127.0.0.1', resolve));
+  try {
+    await phone.close({ keepProfile: true });
+    phone = await h.launchPhone(phone.profile);
+    const { page } = phone;
+    await page.goto(url, { waitUntil: 'commit' });
+    const menu = await h.waitForState(page, (s) => s.screen === 'menu_room' && s.frame > 10, 'the menu on a silent network');
+    assert.ok(menu.save >= 1);
+    report.hanging_network_first_frame_ms = Math.round(await page.evaluate(() => window.zorvantaFirstFrameMs));
+    assert.deepEqual(phone.problems.filter((p) => !/ERR_|Failed to load|net::/.test(p)), []);
+  } finally {
+    for (const socket of sockets) socket.destroy();
+    await new Promise((resolve) => silent.close(resolve));
+  }
+});
+
+test('the first download stays within its budget, compressed as served', () => {
   const files = [];
   const walk = (dir) => {
     for (const e of fs.readdirSync(dir, { withFileTypes: true })) {
@@ -277,8 +383,13 @@ test('the first download stays under 3 MB, compressed as served', () => {
   }
   report.download_bytes = total;
   report.download_files = sizes;
+  const critical = FIRST_FRAME_FILES.concat(Object.keys(sizes).filter((f) => f.startsWith('fonts/')))
+    .reduce((sum, f) => sum + (sizes[f] || 0), 0);
+  report.before_first_frame_bytes = critical;
   console.log(`first download: ${(total / 1024).toFixed(0)} KB in ${files.length} files` +
-    ` (the browser counted ${report.first_visit_transferred_bytes} bytes);` +
-    ` first frame ${report.first_frame_ms} ms after navigation`);
+    ` (the browser counted ${report.first_visit_transferred_bytes} bytes), ${(critical / 1024).toFixed(0)} KB` +
+    ` before the first frame; first frame ${report.first_frame_ms} ms after navigation (the module held` +
+    ` back a while), ${report.hanging_network_first_frame_ms} ms on a network that never answers`);
   assert.ok(total < BUDGET, `first download ${total} bytes, budget ${BUDGET}`);
+  assert.ok(critical < FIRST_FRAME_BUDGET, `before the first frame ${critical} bytes, budget ${FIRST_FRAME_BUDGET}`);
 });

@@ -47,7 +47,8 @@ std::string level_path(const std::string& dir, int number) {
 std::string summary(const MadeLevel& made) {
   const SolveResult& r = made.result;
   return std::to_string(r.moves.size()) + (r.optimal ? " optimal" : " lower-bound " + std::to_string(r.lower_bound)) +
-         " (" + method_name(r.method) + ", " + std::to_string(r.expansions) + " expansions)";
+         ", detour " + std::to_string(detour(made.file)) + " (" + method_name(r.method) + ", " +
+         std::to_string(r.expansions) + " expansions)";
 }
 
 int run_make(const std::string& plan_path, const std::string& out_dir, int only) {

@@ -1,6 +1,9 @@
 #include "tools/levels/maker.h"
 
+#include <optional>
+
 #include "model/generator.h"
+#include "model/packed.h"
 
 namespace zv::levels {
 
@@ -33,8 +36,51 @@ std::string describe_level(const LevelFile& file) {
     colours += std::to_string(counts[k]) + " " + std::string(colour_name(static_cast<Colour>(k)));
   }
   const int cells = static_cast<int>(level_blocks(file).size()) + 1;
-  return "Level " + std::to_string(file.number) + ": " + std::to_string(entries) + " goal entries (" + colours +
+  const std::string picture = file.picture.empty() ? "" : " (" + file.picture + ")";
+  return "Level " + std::to_string(file.number) + picture + ": " + std::to_string(entries) + " goal entries (" + colours +
          ") on " + shape_words(file.params, cells, file.board.cols, file.board.rows) + ".";
+}
+
+namespace {
+
+// The start's own measure of difficulty: the slides beyond each goal block's
+// shortest trip home (the assignment bound over paths inside the board).
+int detour_of(const Board& board, const GoalPattern& goal, std::size_t length) {
+  const PackedPuzzle puzzle(board, goal, Bound::Assignment);
+  return static_cast<int>(length) - puzzle.heuristic(puzzle.start());
+}
+
+// Starts whose optimum lies in shortest..longest fit; among them the longest
+// detour wins, then the longer optimum. Without shortest, the longest optimum
+// up to the cap wins, then the longer detour. When no start fits: the longest
+// below the range, else the shortest above it. Last, the cheaper proof, then
+// the first start.
+struct StartRank {
+  int length = 0;
+  int detour = 0;
+  std::uint64_t expansions = 0;
+};
+bool better_start(const StartRank& a, const StartRank& b, int shortest, int longest) {
+  auto fits = [&](const StartRank& x) { return (!longest || x.length <= longest) && x.length >= shortest; };
+  if (fits(a) != fits(b)) return fits(a);
+  if (fits(a)) {
+    const bool by_detour = shortest > 0;
+    const int first_a = by_detour ? a.detour : a.length, first_b = by_detour ? b.detour : b.length;
+    const int second_a = by_detour ? a.length : a.detour, second_b = by_detour ? b.length : b.detour;
+    if (first_a != first_b) return first_a > first_b;
+    if (second_a != second_b) return second_a > second_b;
+  } else if (a.length != b.length) {
+    const bool below_a = a.length < shortest, below_b = b.length < shortest;
+    if (below_a != below_b) return below_a;
+    return below_a ? a.length > b.length : a.length < b.length;
+  }
+  return a.expansions < b.expansions;
+}
+
+}  // namespace
+
+int detour(const LevelFile& file) {
+  return detour_of(Board::from_grid(file.board), GoalPattern::from_grid(file.goal), file.solution.size());
 }
 
 MadeLevel make_level(int number, std::uint64_t seed, const std::string& params_text, SolveLimits limits) {
@@ -44,21 +90,50 @@ MadeLevel make_level(int number, std::uint64_t seed, const std::string& params_t
     out.error = params.error;
     return out;
   }
-  GenerateResult made = generate(*params.params, seed);
-  if (!made.level) {
-    out.error = made.error;
+  const LevelParams& p = *params.params;
+  if (p.budget_millions)
+    limits.max_expansions = p.budget_millions * 1'000'000;
+  else if (p.starts > 1)
+    limits.max_expansions = kStartBudget;
+  // Each start is a fresh layout and walk, and each is proven by A*.
+  std::optional<Generated> chosen;
+  int chosen_start = 0;
+  StartRank chosen_rank;
+  for (int k = 0; k < p.starts; ++k) {
+    GenerateResult made = generate(p, seed + static_cast<std::uint64_t>(k));
+    if (!made.level) {
+      out.error = made.error;
+      return out;
+    }
+    SolveResult r = p.starts == 1 ? solve(made.level->board, made.level->goal, limits, made.level->unscramble)
+                                  : SolveResult{};
+    if (p.starts > 1) {
+      const SearchResult exact = search(made.level->board, made.level->goal, 1, 1, limits);
+      if (!exact.solved) continue;
+      r.solved = r.optimal = true;
+      r.moves = exact.moves;
+      r.lower_bound = static_cast<int>(exact.moves.size());
+      r.method = Method::AStar;
+      r.expansions = exact.expansions;
+      const StartRank rank{static_cast<int>(r.moves.size()), detour_of(made.level->board, made.level->goal, r.moves.size()),
+                           r.expansions};
+      if (chosen && !better_start(rank, chosen_rank, p.shortest, p.longest)) continue;
+      chosen_rank = rank;
+    }
+    if (!r.solved) continue;
+    chosen = std::move(*made.level);
+    chosen_start = k;
+    out.result = std::move(r);
+  }
+  if (!chosen) {
+    out.error = p.starts > 1 ? "no start proven within the budget" : "no solution found";
     return out;
   }
-  const Generated& g = *made.level;
-  if (params.params->budget_millions) limits.max_expansions = params.params->budget_millions * 1'000'000;
-  out.result = solve(g.board, g.goal, limits, g.unscramble);
-  if (!out.result.solved) {
-    out.error = "no solution found";
-    return out;
-  }
+  const Generated& g = *chosen;
 
   LevelFile& file = out.file;
   file.number = number;
+  file.picture = p.picture;
   file.origin_x = g.origin_x;
   file.origin_y = g.origin_y;
   file.seed = seed;
@@ -69,8 +144,10 @@ MadeLevel make_level(int number, std::uint64_t seed, const std::string& params_t
   file.board = g.board.to_grid();
   file.goal = LetterGrid{g.goal.cols, g.goal.rows, {}};
   for (const auto& e : g.goal.entries) file.goal.letters += e ? colour_letter(*e) : kNoCellLetter;
+  std::string how = method_name(out.result.method);
+  if (p.starts > 1) how += ", start " + std::to_string(chosen_start + 1) + " of " + std::to_string(p.starts);
   file.heading = {describe_level(file), "Board on the left, goal on the right.",
-                  "Made by zorvanta-levels (" + std::string(method_name(out.result.method)) + "); scripts/make-levels remakes it."};
+                  "Made by zorvanta-levels (" + how + "); scripts/make-levels remakes it."};
   return out;
 }
 

@@ -1,7 +1,8 @@
 // A small static server for the web build on this machine only:
 //   node serve.js SITE_DIR [PORT]      (listens on 127.0.0.1, default port 8080; 0 = any free port)
-// Text, wasm and fonts go out gzip-compressed as a real host would send
-// them; pictures and sounds are compressed already. Each file carries an
+// Text and wasm go out compressed as a real host would send them: brotli
+// where the browser takes it (browsers ask for it over HTTPS only), else
+// gzip; pictures, sounds and WOFF2 fonts are compressed already. Each file carries an
 // ETag, so the offline cache's revalidation costs no second download. Used
 // by `make web` and the browser test (which also reads `compressible`).
 'use strict';
@@ -20,9 +21,21 @@ const types = {
   '.png': 'image/png',
   '.ogg': 'audio/ogg',
   '.ttf': 'font/ttf',
+  '.woff2': 'font/woff2',
   '.svg': 'image/svg+xml',
 };
 const compressible = new Set(['.html', '.js', '.wasm', '.json', '.webmanifest', '.ini', '.ttf', '.svg']);
+
+// Each file compressed once per version (its ETag).
+const packed = new Map();
+function compressed(tag, data, coding) {
+  if (!packed.has(tag)) {
+    packed.set(tag, coding === 'br'
+      ? zlib.brotliCompressSync(data, { params: { [zlib.constants.BROTLI_PARAM_QUALITY]: 11 } })
+      : zlib.gzipSync(data, { level: 9 }));
+  }
+  return packed.get(tag);
+}
 
 // Serves `dir`; calls back with the server once it listens.
 function serve(dir, port, onListening) {
@@ -47,8 +60,9 @@ function serve(dir, port, onListening) {
         return;
       }
       const ext = path.extname(file);
-      const gzip = compressible.has(ext) && /\bgzip\b/.test(req.headers['accept-encoding'] || '');
-      const tag = '"' + st.size.toString(16) + '-' + Math.floor(st.mtimeMs).toString(16) + (gzip ? '-gz' : '') + '"';
+      const accepts = req.headers['accept-encoding'] || '';
+      const coding = !compressible.has(ext) ? '' : /\bbr\b/.test(accepts) ? 'br' : /\bgzip\b/.test(accepts) ? 'gzip' : '';
+      const tag = '"' + st.size.toString(16) + '-' + Math.floor(st.mtimeMs).toString(16) + (coding ? '-' + coding : '') + '"';
       const headers = {
         'Content-Type': types[ext] || 'application/octet-stream',
         'Cache-Control': 'no-cache',
@@ -64,9 +78,9 @@ function serve(dir, port, onListening) {
           res.writeHead(404).end();
           return;
         }
-        if (gzip) {
-          data = zlib.gzipSync(data, { level: 9 });
-          headers['Content-Encoding'] = 'gzip';
+        if (coding) {
+          data = compressed(tag, data, coding);
+          headers['Content-Encoding'] = coding;
         }
         headers['Content-Length'] = data.length;
         res.writeHead(200, headers);

@@ -1,7 +1,8 @@
 // The 45 committed level files: each keeps the rules of the game's levels
 // (colour counts per level, lattice, screen area, one empty cell, a fair
-// start), its recorded solution reaches the goal on the board model, and
-// solutions grow longer from one group of five levels to the next.
+// start), its recorded solution reaches the goal on the board model,
+// solutions grow longer and less direct from one group of five levels to the
+// next, and levels 2-45 each draw a picture with a name of its own.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 
 #include "model/board.h"
 #include "model/level_file.h"
+#include "tools/levels/report.h"
 
 namespace zv {
 namespace {
@@ -131,14 +133,33 @@ TEST(Levels, RecordedSolutionsReachTheGoal) {
 }
 
 TEST(Levels, EachGroupOfFiveIsHarderThanTheOneBefore) {
-  double previous = 0;
+  // Harder by length (the median rises, and from group 7 on no level is
+  // shorter than the median of the group before) and by what the player
+  // must see beyond sending each block straight home (the median detour rises).
+  double previous = 0, previous_detour = -1;
   for (int group = 0; group < 9; ++group) {
-    std::vector<std::size_t> lengths;
-    for (int k = 0; k < 5; ++k) lengths.push_back(levels().at(static_cast<std::size_t>(group * 5 + k)).solution.size());
-    std::sort(lengths.begin(), lengths.end());
-    const double median = static_cast<double>(lengths[2]);
-    EXPECT_GT(median, previous) << "levels " << group * 5 + 1 << "-" << group * 5 + 5;
+    const int first = group * 5 + 1;
+    const double median = levels::group_median(levels(), first);
+    const double detour = levels::group_detour_median(levels(), first);
+    EXPECT_GT(median, previous) << "levels " << first << "-" << first + 4;
+    EXPECT_GT(detour, previous_detour) << "levels " << first << "-" << first + 4;
+    if (group >= 6) {
+      for (int k = 0; k < 5; ++k)
+        EXPECT_GE(static_cast<double>(levels().at(static_cast<std::size_t>(first - 1 + k)).solution.size()), previous)
+            << "level " << first + k;
+    }
     previous = median;
+    previous_detour = detour;
+  }
+}
+
+TEST(Levels, EveryLevelButTheWorkedExampleDrawsANamedPicture) {
+  EXPECT_EQ(levels().at(0).picture, "");
+  std::set<std::string> names;
+  for (const LevelFile& level : levels()) {
+    if (level.number == 1) continue;
+    EXPECT_FALSE(level.picture.empty()) << "level " << level.number;
+    EXPECT_TRUE(names.insert(level.picture).second) << "level " << level.number << ": " << level.picture << " again";
   }
 }
 
