@@ -29,7 +29,6 @@ void DailyBoard::on_create(Object& self) {
   Runtime& rt = self.runtime();
   level_ = &play_.level_of(play_.today(rt));
   play_.play(level_);
-  start_ = rt.frame();
   self.depth = -1000;
   play_.game().state().paus = 0;
   for (const PlacedColour& b : level_blocks(level_->level.file))
@@ -43,6 +42,7 @@ void DailyBoard::on_create(Object& self) {
 }
 
 void DailyBoard::on_step(Object& self) {
+  ++frames_;
   if (done_) return;
   Runtime& rt = self.runtime();
   // Blocks whose target changed this frame. This object comes before the
@@ -76,7 +76,7 @@ void DailyBoard::on_step(Object& self) {
       set_back = true;
       break;
     }
-    slides_.push_back({frame(self), next->move});
+    slides_.push_back({frames_, next->move});
     ex = next->from_x;
     ey = next->from_y;
     changes.erase(next);
@@ -116,7 +116,8 @@ void DailyBoard::finish(Object& self) {
   play_.game().state().paus = 1;
   done_ = true;
   // The same replay the service makes; a run it refuses is not kept.
-  result_ = daily::check_run(level_->puzzle.board, level_->puzzle.goal, slides_, frame(self));
+  // The goal test runs before this frame's update has counted it.
+  result_ = daily::check_run(level_->puzzle.board, level_->puzzle.goal, slides_, frames_ + 1);
   self.set_timer(kCompletion, 15);
 }
 
@@ -124,7 +125,7 @@ void DailyBoard::on_draw(Object& self, Canvas& canvas) {
   const Runtime& rt = self.runtime();
   canvas.draw_sprite("time_stg_s", 0, 190, 50);
   use_label_style(canvas, rt);
-  const std::int64_t seconds = done_ ? result_.seconds : frame(self) / daily::kFramesPerSecond;
+  const std::int64_t seconds = done_ ? result_.seconds : frames_ / daily::kFramesPerSecond;
   canvas.draw_text(200, 50, std::to_string(seconds));
   canvas.set_font("font1");
   canvas.draw_text(470, 40, daily::format_date(level_->puzzle.date));

@@ -34,12 +34,13 @@ class DailyBoard : public Behaviour {
   static constexpr int kGoalCheck = 1;
 
  private:
-  std::int64_t frame(const Object& self) const { return self.runtime().frame() - start_; }
   void finish(Object& self);
 
   DailyPlay& play_;
   const DailyLevel* level_ = nullptr;
-  std::int64_t start_ = 0;              // the runtime's frame when the screen began
+  // Frames of this screen counted by its updates, so a frame in which the
+  // game is held (paused) counts for nothing, as for the blocks and timers.
+  std::int64_t frames_ = 0;
   double marker_x_ = 0, marker_y_ = 0;  // where the marker stood last frame
   std::map<int, std::pair<double, double>> targets_;   // each block's target last frame, by object id
   std::vector<daily::Slide> slides_;
