@@ -1,6 +1,8 @@
 #include "app/app.h"
 
+#include "app/keyboard.h"
 #include "app/layouts.h"
+#include "puzzle/level_actions.h"
 
 namespace zv {
 
@@ -23,6 +25,7 @@ bool App::load(std::string* error) {
   *levels_ = std::move(*levels);
 
   for (KindDef& kind : game_kinds(game_)) rt.add_kind(std::move(kind));
+  install_keyboard(game_);
 
   // Screen order: the start-up screen, then level N at index N, then every other screen.
   std::vector<ScreenLayout> order;
@@ -58,5 +61,7 @@ bool App::load(std::string* error) {
 }
 
 void App::start() { runtime().start(kStartScreen); }
+
+void App::pause_by_itself() { pause_level(game_); }
 
 }  // namespace zv

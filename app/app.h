@@ -26,6 +26,10 @@ class App {
   GameState& state() { return game_.state(); }
   const LevelContent& levels() const { return *levels_; }
 
+  // The backend's word that the player looked away (focus lost, window
+  // minimised, page hidden): a level in play pauses.
+  void pause_by_itself();
+
  private:
   std::unique_ptr<LevelContent> levels_;  // before game_, which refers to it
   Game game_;

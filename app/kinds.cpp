@@ -2,6 +2,7 @@
 // differ only in data come from their folder's table of instances. The order
 // is the registration order, which the runtime's kind indices follow.
 #include "app/app.h"
+#include "app/keyboard.h"
 #include "daily/kinds.h"
 #include "effects/effects.h"
 #include "leaderboard/kinds.h"
@@ -9,10 +10,13 @@
 #include "puzzle/completion.h"
 #include "puzzle/goal_display.h"
 #include "puzzle/kinds.h"
+#include "puzzle/level_actions.h"
+#include "puzzle/level_controls.h"
 #include "puzzle/level_screen.h"
 #include "screens/buttons.h"
 #include "screens/controls.h"
 #include "screens/labels.h"
+#include "screens/records_display.h"
 #include "screens/results.h"
 #include "screens/startup.h"
 
@@ -22,9 +26,15 @@ std::vector<KindDef> game_kinds(Game& game) {
   Game* g = &game;
   std::vector<KindDef> kinds = {
       {"goto_obj", "", 0, true, [g] { return make_start_up(*g); }},
-      {"reset_o", "reset_s", 0, true, [] { return make_reset_control(); }},
+      {"reset_o", "reset_s", 0, true, [g] { return make_reset_control(*g); }},
   };
   auto add = [&kinds](KindDef kind) { kinds.push_back(std::move(kind)); };
+  // A kind the player presses; the keyboard focus goes round these.
+  auto control = [&](KindDef kind) {
+    game.mark_control(kind.name);
+    add(std::move(kind));
+  };
+  game.mark_control("reset_o");
 
   // Puzzle play.
   for (Colour c : kColours) {
@@ -39,10 +49,15 @@ std::vector<KindDef> game_kinds(Game& game) {
     add({controller_kind(level.number), "", 0, true, [g, l] { return std::make_unique<LevelController>(*g, *l); }});
   }
   add({"time_stg_o", "time_stg_s", -1000, true, [g] { return std::make_unique<LevelTimer>(*g); }});
-  add({"objectSkipLevel", "skip_s", 0, true, [g] { return std::make_unique<SkipControl>(*g); }});
-  add({"giveup_o", "giveup_s", 0, true, [g] { return std::make_unique<GiveUpControl>(*g); }});
+  control({"objectSkipLevel", "skip_s", 0, true, [g] { return std::make_unique<SkipControl>(*g); }});
+  control({"giveup_o", "giveup_s", 0, true, [g] { return std::make_unique<GiveUpControl>(*g); }});
   add({"goal_marks_o", "", -10, true, [g] { return std::make_unique<GoalMarks>(*g); }});
   add({"goal_mini_o", "", -10, true, [g] { return std::make_unique<GoalMiniature>(*g); }});
+  for (const LevelControlRow& row : level_control_table())
+    control({row.kind, row.look, 0, true, [g, &row] { return make_level_control(*g, row); }});
+  add({kPausePanelKind, "pause_panel_s", -5000, true, [g] { return make_pause_panel(*g); }});
+  add({kHintMarkKind, "hint_mark_s", -50, true, [g] { return make_hint_mark(*g); }});
+  add({"level_info_o", "", -10, true, [g] { return make_level_info(*g); }});
   add({"goal_count_o", "", -10, true, [g] { return std::make_unique<GoalCount>(*g); }});
 
   // Effects.
@@ -57,9 +72,9 @@ std::vector<KindDef> game_kinds(Game& game) {
 
   // Menus and result screens.
   for (const LevelButtonRow& row : level_button_table())
-    add({row.kind, kLevelButtonLook, 0, true, [g, &row] { return make_level_button(*g, row); }});
+    control({row.kind, kLevelButtonLook, 0, true, [g, &row] { return make_level_button(*g, row); }});
   for (const GroupButtonRow& row : group_button_table())
-    add({row.kind, kGroupButtonLook, 0, true, [g, &row] { return make_group_button(*g, row); }});
+    control({row.kind, kGroupButtonLook, 0, true, [g, &row] { return make_group_button(*g, row); }});
   add({"bg_you_win_o", "win_bg_s", kResultDepth, true, [g] { return make_won_backdrop(*g); }});
   add({"bg_you_looz_o1", "lose_bg_s", kResultDepth, true, [g] { return make_lost_backdrop(*g); }});
   add({"face_lose_o", "", 0, true, [g] { return make_lost_play_bookkeeping(*g); }});
@@ -68,7 +83,15 @@ std::vector<KindDef> game_kinds(Game& game) {
     add({row.kind, kLabelLook, 0, true, [g, &row] { return make_time_label(*g, row); }});
   for (const CaptionRow& row : caption_table()) add({row.kind, "", 0, true, [&row] { return make_caption(row); }});
   for (const ControlRow& row : control_table())
-    add({row.kind, row.look, 0, true, [g, &row] { return make_control(*g, row); }});
+    control({row.kind, row.look, 0, true, [g, &row] { return make_control(*g, row); }});
+
+  // Records and the keyboard.
+  add({"win_stats_o", "", 0, true, [g] { return make_won_stats(*g); }});
+  for (int group = 1; group <= kGroupCount; ++group)
+    add({"group_stars_" + std::to_string(group) + "_o", "", 0, true, [g, group] { return make_group_stars(*g, group); }});
+  add({"stats_text_o", "", 0, true, [g] { return make_stats_text(*g); }});
+  control({"mute_o", "mute_s", 0, true, [g] { return make_mute_control(*g); }});
+  add({kFocusKind, "focus_s", -6000, true, [] { return make_focus_ring(); }});
 
   // Leaderboard.
   add({"object119sendhighscore", "", 0, true, [g] { return make_send_hiscore(*g); }});

@@ -7,6 +7,7 @@
 #include "game/text.h"
 #include "puzzle/blocks.h"
 #include "puzzle/completion.h"
+#include "puzzle/level_actions.h"
 #include "screens/look.h"
 
 namespace zv {
@@ -29,6 +30,9 @@ void DailyBoard::on_create(Object& self) {
   Runtime& rt = self.runtime();
   level_ = &play_.level_of(play_.today(rt));
   play_.play(level_);
+  LevelController::on_create(self);   // a new board: not ended
+  play_.game().set_screen_level(kDailyScreen, &play_.board_level);
+  start_visit(play_.game(), 0);        // moves and undo count from here
   self.depth = -1000;
   play_.game().state().paus = 0;
   for (const PlacedColour& b : level_blocks(level_->level.file))
@@ -82,8 +86,12 @@ void DailyBoard::on_step(Object& self) {
     changes.erase(next);
   }
   if (marker && !set_back && !(nearly_equal(marker->x, ex) && nearly_equal(marker->y, ey))) set_back = true;
-  // The board was set back to its start: the run starts over.
+  // The board was set back to its start (a restart): the run starts over,
+  // with the slides made since, as the level's own count of moves has it.
   if (set_back) slides_.clear();
+  const auto since_restart = static_cast<std::size_t>(std::max(0, play_.game().state().visit.moves));
+  if (slides_.size() > since_restart)
+    slides_.erase(slides_.begin(), slides_.end() - static_cast<std::ptrdiff_t>(since_restart));
   if (marker) {
     marker_x_ = marker->x;
     marker_y_ = marker->y;
@@ -97,7 +105,7 @@ void DailyBoard::on_released_anywhere(Object& self) {
 void DailyBoard::on_timer(Object& self, int timer) {
   Runtime& rt = self.runtime();
   if (timer == kGoalCheck) {
-    if (!done_ && LevelController(play_.game(), level_->level).goal_met(rt)) finish(self);
+    if (!done_ && goal_met(rt)) finish(self);
     return;
   }
   if (timer != kCompletion) return;
@@ -114,6 +122,7 @@ void DailyBoard::finish(Object& self) {
   for (Colour c : kColours) rt.each(colour_kind(c), [](Object& b) { b.set_sprite(kSolvedLook); });
   if (!rt.sound_playing("win_m")) rt.play_sound("win_m");
   play_.game().state().paus = 1;
+  end_level(play_.game().state());
   done_ = true;
   // The same replay the service makes; a run it refuses is not kept.
   // The goal test runs before this frame's update has counted it.

@@ -12,6 +12,7 @@
 
 #include "daily/daily_play.h"
 #include "model/run_check.h"
+#include "puzzle/completion.h"
 #include "puzzle/goal_display.h"
 
 namespace zv {
@@ -19,9 +20,11 @@ namespace zv {
 inline constexpr const char* kDailyScreen = "daily_room";
 inline constexpr const char* kDailyRankScreen = "daily_rank_room";
 
-class DailyBoard : public Behaviour {
+// A level controller (the keys' slides start its goal test, the level
+// controls find it), with the daily puzzle's own ending.
+class DailyBoard : public LevelController {
  public:
-  explicit DailyBoard(DailyPlay& play) : play_(play) {}
+  explicit DailyBoard(DailyPlay& play) : LevelController(play.game(), play.board_level), play_(play) {}
 
   void on_create(Object& self) override;
   void on_step(Object& self) override;
@@ -29,9 +32,6 @@ class DailyBoard : public Behaviour {
   void on_timer(Object& self, int timer) override;
   void on_draw(Object& self, Canvas& canvas) override;
   void describe(FieldSink& out) const override;
-
-  static constexpr int kCompletion = 0;
-  static constexpr int kGoalCheck = 1;
 
  private:
   void finish(Object& self);

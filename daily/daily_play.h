@@ -29,9 +29,14 @@ class DailyPlay {
   daily::Date yesterday(Runtime& runtime) const;
   const DailyLevel& level_of(const daily::Date& date);
 
-  // The puzzle the board screen plays (set when it starts).
+  // The puzzle the board screen plays (set when it starts); its level also
+  // stands in `board_level`, which the board's level controller reads.
   const DailyLevel* playing() const { return playing_; }
-  void play(const DailyLevel* level) { playing_ = level; }
+  void play(const DailyLevel* level) {
+    playing_ = level;
+    board_level = level->level;
+  }
+  Level board_level;
 
   // The ranking screen shows today's ranking, or yesterday's final one.
   bool showing_yesterday = false;

@@ -44,6 +44,11 @@ class RecordingAudio : public Audio {
   void stop(int sound) override;
   void stop_all() override;
   void advance(double seconds) override { audio_.advance(seconds); }
+  void set_muted(bool muted) override {
+    muted_ = muted;
+    audio_.set_muted(muted);
+  }
+  bool muted() const { return muted_; }
 
   std::vector<std::string> playing() const;  // names, in sound-list order
   // Names started / stopped since the last call, in order.
@@ -54,6 +59,7 @@ class RecordingAudio : public Audio {
   Audio& audio_;
   std::vector<std::string> names_;
   std::vector<std::string> started_, stopped_;
+  bool muted_ = false;
 };
 
 class RecordingHttp : public HttpClient {

@@ -152,7 +152,7 @@ const ScriptRunner::Command ScriptRunner::kCommands[] = {
     {"step", &ScriptRunner::step},     {"down", &ScriptRunner::down},     {"move", &ScriptRunner::move},
     {"up", &ScriptRunner::up},         {"sync", &ScriptRunner::sync},     {"answer", &ScriptRunner::answer},
     {"reply", &ScriptRunner::reply},   {"goto", &ScriptRunner::go_to},    {"state", &ScriptRunner::state},
-    {"call", &ScriptRunner::call},
+    {"call", &ScriptRunner::call},     {"key", &ScriptRunner::key},
 };
 
 bool ScriptRunner::run_line(const std::string& raw, std::ostream& out, std::string* what) {
@@ -202,6 +202,39 @@ bool ScriptRunner::move(const std::string& rest, std::ostream&, std::string* wha
 bool ScriptRunner::up(const std::string& rest, std::ostream&, std::string* what) {
   if (!no_arguments("up", rest, what)) return false;
   target_.pointer({PointerPhase::Up, pointer_x_, pointer_y_});
+  return true;
+}
+
+// key NAME: pressed and released in one frame; NAME may join keys with "+"
+// (Ctrl+Z: Ctrl down, Z down, Z up, Ctrl up). key down / key up NAME: holds.
+bool ScriptRunner::key(const std::string& rest, std::ostream&, std::string* what) {
+  auto w = words_of(rest, 3, nullptr);
+  const bool hold = w.size() == 2 && (w[0] == "down" || w[0] == "up");
+  if (w.size() != 1 && !hold) {
+    *what = "key needs NAME, or down NAME, or up NAME";
+    return false;
+  }
+  std::vector<Key> keys;
+  const std::string& names = w.back();
+  for (std::size_t at = 0; at <= names.size();) {
+    std::size_t plus = names.find('+', at);
+    if (plus == std::string::npos) plus = names.size();
+    auto k = key_from_name(std::string_view(names).substr(at, plus - at));
+    if (!k) {
+      *what = "unknown key: " + names;
+      return false;
+    }
+    keys.push_back(*k);
+    at = plus + 1;
+  }
+  if (hold && keys.size() != 1) {
+    *what = "key down and key up take one key";
+    return false;
+  }
+  if (!hold || w[0] == "down")
+    for (Key k : keys) target_.key({true, k});
+  if (!hold || w[0] == "up")
+    for (auto it = keys.rbegin(); it != keys.rend(); ++it) target_.key({false, *it});
   return true;
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// The driver script language (step, down/move/up, answer, reply, sync, goto,
-// call, state): ScriptRunner parses each line and acts on a ScriptTarget. The
+// The driver script language (step, down/move/up, key, answer, reply, sync,
+// goto, call, state): ScriptRunner parses each line and acts on a ScriptTarget. The
 // headless Sim and the desktop game's test mode are the two targets.
 
 #include <istream>
@@ -21,6 +21,7 @@ class ScriptTarget {
   virtual void step(int frames) = 0;
   virtual std::string state_json() = 0;
   virtual void pointer(const PointerEvent& event) { runtime().post_pointer(event); }
+  virtual void key(const KeyEvent& event) { runtime().post_key(event); }
   virtual void answer(const DialogAnswer& answer) { runtime().post_dialog_answer(answer); }
   virtual void reply(const HttpReply& reply) { runtime().post_http_reply(reply); }
   // Waits until every request in flight has its reply, for the next frame to
@@ -48,6 +49,7 @@ class ScriptRunner {
   bool move(const std::string& rest, std::ostream& out, std::string* what);
   bool up(const std::string& rest, std::ostream& out, std::string* what);
   bool sync(const std::string& rest, std::ostream& out, std::string* what);
+  bool key(const std::string& rest, std::ostream& out, std::string* what);
   bool answer(const std::string& rest, std::ostream& out, std::string* what);
   bool reply(const std::string& rest, std::ostream& out, std::string* what);
   bool go_to(const std::string& rest, std::ostream& out, std::string* what);

@@ -2,6 +2,8 @@
 
 #include "driver/headless_services.h"
 
+#include "game/records.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -86,7 +88,21 @@ nlohmann::json game_state_json(const GameState& s) {
           {"fintimer", json_number(s.fintimer)},
           {"time1", json_number(s.time1)},
           {"paus", json_number(s.paus)},
-          {"namelocal", s.namelocal}};
+          {"namelocal", s.namelocal},
+          {"moves", s.visit.moves},
+          {"par", s.visit.par},
+          {"stars", s.visit.stars},
+          {"hints", s.visit.hints}};
+}
+
+nlohmann::json records_json(const Runtime& runtime) {
+  const FileStore* files = runtime.files();
+  auto text = files ? files->read(kRecordsFile) : std::nullopt;
+  if (!text) return nullptr;
+  nlohmann::json out = nlohmann::json::object();
+  for (const auto& [section, keys] : parse_ini(*text))
+    for (const auto& [key, value] : keys) out[section][key] = value;
+  return out;
 }
 
 std::string state_line(const Runtime& runtime, const GameState& state, const ServiceState& services) {
@@ -100,6 +116,11 @@ std::string state_line(const Runtime& runtime, const GameState& state, const Ser
   j["instances"] = instances_json(runtime);
   j["texts"] = texts_json(runtime.draw_list());
   j["sounds"] = {{"playing", services.playing}, {"started", services.started}, {"stopped", services.stopped}};
+  j["muted"] = services.muted;
+  j["paused"] = runtime.hold_requested();
+  j["keys"] = json::array();
+  for (Key k : runtime.keys_held()) j["keys"].push_back(std::string(key_name(k)));
+  j["records"] = records_json(runtime);
   json dialogs = json::array();
   for (const auto& d : services.dialogs)
     dialogs.push_back({{"id", d.id}, {"kind", d.kind == DialogKind::Text ? "text" : "yesno"}, {"prompt", d.prompt}});
@@ -118,6 +139,7 @@ ServiceState take_recorded_state(RecordingAudio& audio, const RecordingDialogs& 
   services.playing = audio.playing();
   services.started = audio.take_started();
   services.stopped = audio.take_stopped();
+  services.muted = audio.muted();
   for (const auto& d : dialogs.pending()) services.dialogs.push_back({d.id, d.kind, d.prompt});
   for (auto& r : http.take_sent())
     services.requests.push_back({r.id, std::move(r.request.url), std::move(r.request.body)});

@@ -18,11 +18,14 @@ nlohmann::json json_number(double value);
 nlohmann::json instances_json(const Runtime& runtime);
 nlohmann::json texts_json(const DrawList& list);
 nlohmann::json game_state_json(const GameState& state);
+// The records file as it stands in the data folder, section by section (null when there is none).
+nlohmann::json records_json(const Runtime& runtime);
 
 // What the backend's services saw since the last `state` line.
 struct ServiceState {
   std::vector<std::string> playing;  // sound names, in sound-list order
   std::vector<std::string> started, stopped;
+  bool muted = false;
   struct Dialog {
     int id;
     DialogKind kind;

@@ -3,8 +3,27 @@
 // is owned by Game and handed to the behaviours that need it.
 
 #include <string>
+#include <vector>
 
 namespace zv {
+
+// One slide made on a level screen: which block, and by how much it moved.
+struct SlideRecord {
+  int block = 0;  // object id
+  double dx = 0, dy = 0;
+};
+
+// The player's doings on the current (or the last) level screen. A new
+// level screen starts it afresh; the won screen reads the finished one.
+struct LevelVisit {
+  int level = 0;    // 0 before the first level screen
+  int moves = 0;    // slides made, undos included; a restart sets 0
+  int slides_made = 0;  // every slide of the visit, restarts or not (the totals count these)
+  int par = 0;      // the level's recorded solution length
+  int hints = 0;    // hints asked for on this visit
+  int stars = 0;    // earned by solving it; 0 until then and for a skip
+  std::vector<SlideRecord> slides;  // since the start or the last restart, for undo
+};
 
 struct GameState {
   double save = 1;          // number of the next level to play; 46 when all are solved
@@ -16,6 +35,7 @@ struct GameState {
   // screen starts.
   bool level_ended = false;
   std::string namelocal = "gggg";
+  LevelVisit visit;
 };
 
 }  // namespace zv

@@ -38,7 +38,7 @@ std::optional<std::vector<Slide>> parse_run(std::string_view text) {
   return slides;
 }
 
-std::int64_t earliest_finish(std::int64_t last_slide_frame) { return last_slide_frame + 1 + kGoalCheckFrames; }
+std::int64_t earliest_finish(std::int64_t last_slide_frame) { return last_slide_frame + kGoalCheckFrames; }
 
 std::int64_t seconds_at(std::int64_t frame) { return frame < 1 ? 0 : (frame - 1) / kFramesPerSecond; }
 

@@ -45,8 +45,8 @@ struct RunResult {
 };
 
 // The earliest frame in which the goal test can find the board solved after
-// a last slide started in frame `last`: the release comes a frame later at
-// the soonest, the test 20 frames after it.
+// a last slide started in frame `last`: a slide by key starts the 20-frame
+// wait itself (a pointer's release comes a frame later at the soonest).
 std::int64_t earliest_finish(std::int64_t last_slide_frame);
 
 // Whole seconds the level timer shows when the goal test runs in `frame`:

@@ -92,6 +92,7 @@ void Runtime::start(const std::string& screen) { start_screen(screen); }
 void Runtime::start_screen(const std::string& name) {
   for (auto& o : objects_) o->alive_ = false;  // removed without further events
   objects_.clear();
+  held_ = hold_next_ = false;
   screen_ = name;
   int index = screen_index_of(name);
   if (index < 0) return;
@@ -223,6 +224,30 @@ std::vector<Object*> Runtime::snapshot() const {
   return out;
 }
 
+bool Runtime::acts(const Object& o) const {
+  return o.alive_ && o.behaviour_ && (!held_ || o.behaviour_->acts_while_held());
+}
+
+bool Runtime::key_held(Key key) const {
+  return std::find(keys_held_.begin(), keys_held_.end(), key) != keys_held_.end();
+}
+
+void Runtime::key_phase() {
+  std::vector<KeyEvent> queue;
+  queue.swap(key_queue_);
+  for (const KeyEvent& e : queue) {
+    // A press of a key already down (auto-repeat) and a release of one that
+    // is not down are no changes.
+    auto at = std::find(keys_held_.begin(), keys_held_.end(), e.key);
+    if (e.down == (at != keys_held_.end())) continue;
+    if (e.down)
+      keys_held_.push_back(e.key);
+    else
+      keys_held_.erase(at);
+    if (key_listener_) key_listener_(e);
+  }
+}
+
 bool Runtime::over(const Object& o, double px, double py) const {
   if (!o.has_outline()) return false;
   Rect r = o.outline();
@@ -238,22 +263,19 @@ void Runtime::pointer_phase() {
     if (e.phase == PointerPhase::Down) {
       pointer_down_ = true;
       for (Object* o : snapshot())
-        if (o->alive_ && o->behaviour_ && over(*o, pointer_x_, pointer_y_))
-          o->behaviour_->on_pointer_pressed(*o);
+        if (acts(*o) && over(*o, pointer_x_, pointer_y_)) o->behaviour_->on_pointer_pressed(*o);
     } else if (e.phase == PointerPhase::Up) {
       if (!pointer_down_) continue;
       pointer_down_ = false;
       for (Object* o : snapshot())
-        if (o->alive_ && o->behaviour_ && over(*o, pointer_x_, pointer_y_))
-          o->behaviour_->on_pointer_released(*o);
+        if (acts(*o) && over(*o, pointer_x_, pointer_y_)) o->behaviour_->on_pointer_released(*o);
       for (Object* o : snapshot())
-        if (o->alive_ && o->behaviour_) o->behaviour_->on_released_anywhere(*o);
+        if (acts(*o)) o->behaviour_->on_released_anywhere(*o);
     }
   }
   if (!pointer_down_) return;
   for (Object* o : snapshot())
-    if (o->alive_ && o->behaviour_ && over(*o, pointer_x_, pointer_y_))
-      o->behaviour_->on_pointer_held(*o);
+    if (acts(*o) && over(*o, pointer_x_, pointer_y_)) o->behaviour_->on_pointer_held(*o);
 }
 
 void Runtime::animation_phase() {
@@ -298,40 +320,49 @@ void Runtime::compact() {
 
 void Runtime::run_frame() {
   ++frame_;
+  held_ = hold_next_;
   if (services_.http) services_.http->poll(*this);
 
-  // (a) asynchronous answers, each to every object, in creation order.
-  std::vector<HttpReply> replies;
-  replies.swap(http_replies_);
-  for (const HttpReply& reply : replies)
-    for (Object* o : snapshot())
-      if (o->alive_ && o->behaviour_) o->behaviour_->on_http_reply(*o, reply);
-  std::vector<DialogAnswer> answers;
-  answers.swap(dialog_answers_);
-  for (const DialogAnswer& answer : answers)
-    for (Object* o : snapshot())
-      if (o->alive_ && o->behaviour_) o->behaviour_->on_dialog_answer(*o, answer);
+  if (held_) {
+    // A held frame does not count for timers: every running one waits a frame more.
+    for (const auto& o : objects_)
+      for (std::int64_t& due : o->timers_)
+        if (due >= 0) ++due;
+  } else {
+    // (a) asynchronous answers, each to every object, in creation order.
+    std::vector<HttpReply> replies;
+    replies.swap(http_replies_);
+    for (const HttpReply& reply : replies)
+      for (Object* o : snapshot())
+        if (o->alive_ && o->behaviour_) o->behaviour_->on_http_reply(*o, reply);
+    std::vector<DialogAnswer> answers;
+    answers.swap(dialog_answers_);
+    for (const DialogAnswer& answer : answers)
+      for (Object* o : snapshot())
+        if (o->alive_ && o->behaviour_) o->behaviour_->on_dialog_answer(*o, answer);
 
-  // (b) frame timers that fall due in this frame.
-  for (Object* o : snapshot()) {
-    for (int t = 0; t < kTimerCount; ++t) {
-      if (!o->alive_) break;
-      if (o->timers_[t] == frame_) {
-        o->timers_[t] = -1;
-        if (o->behaviour_) o->behaviour_->on_timer(*o, t);
+    // (b) frame timers that fall due in this frame.
+    for (Object* o : snapshot()) {
+      for (int t = 0; t < kTimerCount; ++t) {
+        if (!o->alive_) break;
+        if (o->timers_[t] == frame_) {
+          o->timers_[t] = -1;
+          if (o->behaviour_) o->behaviour_->on_timer(*o, t);
+        }
       }
     }
   }
 
-  // (c) pointer events.
+  // (c) pointer events, then key events.
   pointer_phase();
+  key_phase();
 
   // (d) per-frame update.
   for (Object* o : snapshot())
-    if (o->alive_ && o->behaviour_) o->behaviour_->on_step(*o);
+    if (acts(*o)) o->behaviour_->on_step(*o);
 
   // (e) animation.
-  animation_phase();
+  if (!held_) animation_phase();
 
   // (f) drawing.
   draw_phase();

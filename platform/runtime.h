@@ -19,6 +19,7 @@
 #include "platform/catalogue.h"
 #include "platform/draw.h"
 #include "platform/ini.h"
+#include "platform/keys.h"
 #include "platform/services.h"
 
 namespace zv {
@@ -60,6 +61,9 @@ class Behaviour {
   virtual void on_dialog_answer(Object&, const DialogAnswer&) {}
   virtual void on_draw(Object& self, Canvas& canvas);
   virtual void describe(FieldSink&) const {}
+  // While the runtime holds the simulation only objects that answer true
+  // get pointer events and per-frame updates (a pause panel).
+  virtual bool acts_while_held() const { return false; }
 };
 
 struct KindDef {
@@ -164,6 +168,7 @@ class Runtime {
   // --- the frame loop, by the backend ---
   void run_frame();
   void post_pointer(const PointerEvent& event) { pointer_queue_.push_back(event); }
+  void post_key(const KeyEvent& event) { key_queue_.push_back(event); }
   void post_http_reply(HttpReply reply);
   void post_dialog_answer(DialogAnswer answer);
   const DrawList& draw_list() const { return draw_list_; }
@@ -180,6 +185,18 @@ class Runtime {
   bool overlaps(const Object& object, double dx, double dy, std::string_view kind) const;
   // Opens a screen at the end of the current frame.
   void goto_screen(const std::string& name);
+
+  // Keys: the game's one listener hears every key change in phase c, after
+  // the pointer events; key_held tells which keys are down at that moment.
+  void set_key_listener(std::function<void(const KeyEvent&)> listener) { key_listener_ = std::move(listener); }
+  bool key_held(Key key) const;
+  const std::vector<Key>& keys_held() const { return keys_held_; }
+  // Holds the simulation from the next frame on (or lets it go): timers,
+  // updates, animation and answers wait; drawing, keys and the objects that
+  // act while held go on. A new screen starts unheld.
+  void hold(bool on) { hold_next_ = on; }
+  bool held() const { return held_; }
+  bool hold_requested() const { return hold_next_; }
 
   const std::string& screen() const { return screen_; }
   int screen_index() const;
@@ -201,6 +218,7 @@ class Runtime {
   bool sound_playing(std::string_view name) const;
   void stop_sound(int number);
   IniFile& ini() { return ini_; }
+  const FileStore* files() const { return services_.files; }
   const AssetSource& assets() const { return *services_.assets; }
   Device& device() { return *services_.device; }
   // Asynchronous requests: each returns its request id at once.
@@ -218,6 +236,8 @@ class Runtime {
   void start_screen(const std::string& name);
   std::vector<Object*> snapshot() const;
   void pointer_phase();
+  void key_phase();
+  bool acts(const Object& object) const;
   void animation_phase();
   void draw_phase();
   void compact();
@@ -239,6 +259,10 @@ class Runtime {
   int last_http_id_ = 0;
   std::mt19937_64 random_;
   std::vector<PointerEvent> pointer_queue_;
+  std::vector<KeyEvent> key_queue_;
+  std::vector<Key> keys_held_;
+  std::function<void(const KeyEvent&)> key_listener_;
+  bool held_ = false, hold_next_ = false;
   bool pointer_down_ = false;
   double pointer_x_ = 0, pointer_y_ = 0;
   std::vector<HttpReply> http_replies_;

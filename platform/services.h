@@ -19,6 +19,9 @@ class Audio {
   virtual bool is_playing(int sound) const = 0;
   virtual void stop(int sound) = 0;
   virtual void stop_all() = 0;
+  // Silences everything, or gives the sound back; the sounds still play
+  // (and count as playing), so the game's music rules stay as they are.
+  virtual void set_muted(bool /*muted*/) {}
   // Called once per simulated frame with the frame's length, for backends
   // that model time themselves (headless). Real mixers ignore it.
   virtual void advance(double /*seconds*/) {}

@@ -26,6 +26,37 @@ void Block::on_create(Object& self) {
 void Block::BlockCreate(Object& self) {
   TargetX = self.x;
   TargetY = self.y;
+  start_x = self.x;
+  start_y = self.y;
+}
+
+void Block::slide(Object& self, double dx, double dy, bool keep) {
+  TargetX += dx;
+  TargetY += dy;
+  self.runtime().each(kMarkerKind, [&](Object& marker) {
+    marker.x -= dx;
+    marker.y -= dy;
+  });
+  LevelVisit& visit = game_.state().visit;
+  ++visit.moves;
+  ++visit.slides_made;
+  if (keep) visit.slides.push_back({self.id(), dx, dy});
+}
+
+void Block::restart(Object& self) {
+  self.x = TargetX = start_x;
+  self.y = TargetY = start_y;
+}
+
+void Marker::on_create(Object& self) {
+  self.alpha = 0.2;
+  start_x_ = self.x;
+  start_y_ = self.y;
+}
+
+void Marker::restart(Object& self) const {
+  self.x = start_x_;
+  self.y = start_y_;
 }
 
 void Block::BlockStep(Object& self) {
@@ -49,12 +80,7 @@ void Block::BlockLeftPressed(Object& self) {
   Runtime& rt = self.runtime();
   for (const Direction& d : kOrder) {
     if (!rt.overlaps(self, d.dx, d.dy, kMarkerKind)) continue;
-    TargetX += d.dx;
-    TargetY += d.dy;
-    rt.each(kMarkerKind, [&](Object& marker) {
-      marker.x -= d.dx;
-      marker.y -= d.dy;
-    });
+    slide(self, d.dx, d.dy, true);
     return;
   }
 }

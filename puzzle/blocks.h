@@ -23,15 +23,30 @@ class Block : public Behaviour {
   void describe(FieldSink& out) const override;
 
   double TargetX = 0, TargetY = 0;
+  double start_x = 0, start_y = 0;  // where the level began, for a restart
 
   void BlockCreate(Object& self);
   void BlockStep(Object& self);
   void BlockLeftPressed(Object& self);
   bool at_rest(const Object& self) const;
+  // Starts a slide by (dx, dy) and moves the marker into the cell it leaves;
+  // counts a move, and keeps it for undo when `keep` is set.
+  void slide(Object& self, double dx, double dy, bool keep);
+  // Back to where the level began, at once.
+  void restart(Object& self);
 
  private:
   Game& game_;
   bool sets_frame_rate_;
+};
+
+class Marker : public Behaviour {
+ public:
+  void on_create(Object& self) override;
+  void restart(Object& self) const;
+
+ private:
+  double start_x_ = 0, start_y_ = 0;
 };
 
 // One frame of the slide: 22 % of the remaining distance, rounded away from zero.

@@ -2,6 +2,7 @@
 
 #include "game/progress.h"
 #include "puzzle/blocks.h"
+#include "puzzle/level_actions.h"
 
 namespace zv {
 
@@ -23,6 +24,11 @@ void finish_stg(Game& game) {
     if (o->alive() && o->as<LevelController>()) o->set_timer(LevelController::kCompletion, 15);
 }
 
+void start_goal_check(Game& game) {
+  for (const auto& o : game.runtime().objects())
+    if (o->alive() && o->as<LevelController>()) o->set_timer(LevelController::kGoalCheck, 20);
+}
+
 bool entry_met(const Runtime& rt, const GoalEntry& entry) {
   for (Object* b : rt.all(entry.kind))
     if (nearly_equal(b->x, entry.x) && nearly_equal(b->y, entry.y)) return true;
@@ -37,7 +43,10 @@ bool LevelController::goal_met(const Runtime& rt) const {
 
 void LevelController::on_timer(Object& self, int timer) {
   if (timer == kGoalCheck) {
-    if (goal_met(self.runtime())) finish_stg(game_);
+    if (goal_met(self.runtime())) {
+      if (!game_.state().level_ended) note_level_end(game_, true);
+      finish_stg(game_);
+    }
     return;
   }
   if (timer != kCompletion) return;

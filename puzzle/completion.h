@@ -18,6 +18,9 @@ bool end_level(GameState& state);
 // has ended.
 void finish_stg(Game& game);
 
+// Starts every controller's 20-frame wait before the goal test, as a
+// pointer release does; slides made by key come here.
+void start_goal_check(Game& game);
 // A block of the entry's colour stands exactly on its cell (a sliding block
 // stands between cells and covers none).
 bool entry_met(const Runtime& runtime, const GoalEntry& entry);

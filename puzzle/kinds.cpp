@@ -1,14 +1,11 @@
 // The empty-cell marker and the level screens' plain decoration.
 #include "puzzle/kinds.h"
 
+#include "puzzle/blocks.h"
+
 namespace zv {
 
 namespace {
-
-class Marker : public Behaviour {
- public:
-  void on_create(Object& self) override { self.alpha = 0.2; }
-};
 
 class Decoration : public Behaviour {
  public:

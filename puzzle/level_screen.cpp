@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "puzzle/completion.h"
+#include "puzzle/level_actions.h"
 #include "puzzle/level_screen.h"
 
 namespace zv {
@@ -18,6 +19,7 @@ void LevelTimer::on_create(Object& self) {
   Object& skip = rt.create("objectSkipLevel", 450, 50);
   if (skip.alive()) skip.depth = 0;
   game_.state().time1 = 0;
+  start_visit(game_, rt.screen_index());
 }
 
 void LevelTimer::on_timer(Object& self, int) {
@@ -49,12 +51,15 @@ void SkipControl::on_pointer_pressed(Object& self) {
     self.runtime().destroy(self);
     return;
   }
+  // A skip is no solve: it earns no stars, but its time counts as played.
+  if (!game_.state().level_ended) note_level_end(game_, false);
   finish_stg(game_);
   self.runtime().each("objectSkipLevel", [](Object& o) { o.runtime().destroy(o); });
 }
 
 void GiveUpControl::on_pointer_released(Object& self) {
   if (!end_level(game_.state())) return;  // already won (or given up)
+  note_level_end(game_, false);
   self.runtime().play_sound("botton");
   self.runtime().goto_screen(kLostScreen);
 }

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "screens/look.h"
+#include "screens/rating.h"
 
 namespace zv {
 
@@ -45,7 +46,12 @@ class LevelButton : public Behaviour {
     }
   }
 
-  void on_draw(Object& self, Canvas& canvas) override { draw_with_number(self, canvas, row_.level); }
+  void on_draw(Object& self, Canvas& canvas) override {
+    draw_with_number(self, canvas, row_.level);
+    // The best stars under the number, once the level has any.
+    const LevelRecord* record = game_.records().level(row_.level);
+    if (record && record->best_stars > 0) draw_rating(canvas, record->best_stars, self.x, self.y + 32, 26, 0.5);
+  }
 
  private:
   Game& game_;

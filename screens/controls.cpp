@@ -9,7 +9,7 @@ namespace zv {
 
 namespace {
 
-constexpr std::array<ControlRow, 7> kControls{{
+constexpr std::array<ControlRow, 8> kControls{{
     {"back_o", "back_s", "menu_room", nullptr, Trigger::Release, true},
     {"object121gotodraw_highscore", "highscore_button_s", "DRAW_HISCORE", nullptr, Trigger::Release, true},
     {"ext_final", "ext_final_s", "goto_room", nullptr, Trigger::Release, true},
@@ -19,6 +19,8 @@ constexpr std::array<ControlRow, 7> kControls{{
     {"send_hiscore_o", "highscore_button_s", "send_hiscore_room", nullptr, Trigger::Release, true},
     // Leaves the leaderboard screens, which a finished game reaches too.
     {"back_hs_o", "back_s", "menu_room", "goto_room", Trigger::Release, true},
+    // From the menu to the player's statistics.
+    {"stats_o", "stats_s", "stats_room", nullptr, Trigger::Release, true},
 }};
 
 class NavigationControl : public Behaviour {

@@ -2,6 +2,7 @@
 #include "screens/startup.h"
 
 #include "game/progress.h"
+#include "game/records.h"
 
 namespace zv {
 
@@ -28,6 +29,8 @@ class StartUp : public Behaviour {
   void on_timer(Object& self, int timer) override {
     if (timer == 0) {
       load_progress(self.runtime(), game_.state());
+      load_records(self.runtime(), game_.records());
+      self.runtime().audio().set_muted(game_.records().muted);
       self.set_timer(1, 60);
       self.runtime().device().keep_screen_awake();
     } else if (timer == 1) {
@@ -42,6 +45,7 @@ class StartUp : public Behaviour {
 // Asks before wiping the progress; only the answer to its latest question counts.
 class ResetControl : public Behaviour {
  public:
+  explicit ResetControl(Game& game) : game_(game) {}
   void on_pointer_released(Object& self) override {
     self.runtime().play_sound("botton");
     question_ = self.runtime().ask_yes_no("Are you sure you want to Reset?");
@@ -51,6 +55,7 @@ class ResetControl : public Behaviour {
     if (question_ == 0 || answer.id != question_ || !answer.accepted) return;
     Runtime& rt = self.runtime();
     delete_progress(rt);
+    clear_records(rt, game_.records());
     rt.goto_screen(kStartScreen);
     rt.audio().stop_all();
   }
@@ -58,12 +63,13 @@ class ResetControl : public Behaviour {
   void describe(FieldSink& out) const override { out.number("question", question_); }
 
  private:
+  Game& game_;
   int question_ = 0;
 };
 
 }  // namespace
 
 std::unique_ptr<Behaviour> make_start_up(Game& game) { return std::make_unique<StartUp>(game); }
-std::unique_ptr<Behaviour> make_reset_control() { return std::make_unique<ResetControl>(); }
+std::unique_ptr<Behaviour> make_reset_control(Game& game) { return std::make_unique<ResetControl>(game); }
 
 }  // namespace zv

@@ -9,6 +9,6 @@
 namespace zv {
 
 std::unique_ptr<Behaviour> make_start_up(Game& game);
-std::unique_ptr<Behaviour> make_reset_control();
+std::unique_ptr<Behaviour> make_reset_control(Game& game);
 
 }  // namespace zv

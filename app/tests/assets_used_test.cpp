@@ -28,10 +28,19 @@ TEST(Assets, EverySpriteIsDrawnAndEverySoundPlayedSomewhere) {
   };
   for (int save : {1, 3, 46}) {
     testing::SimHarness h("[SAVE]\n1=" + std::to_string(save) + "\n");
+    // Records with stars, read at start-up like the progress.
+    h.data.write("records.ini", "[LEVEL1]\nsolved=1\ntime=9\nmoves=4\nstars=2\n");
     collect(h, 62);
     for (const ScreenLayout& screen : h.rt().screens()) {
       h.rt().goto_screen(screen.name);
       collect(h, 150);
+      // The keyboard's focus, and on a level a hint and the pause panel.
+      h.run("key Tab\nkey H");
+      collect(h, 2);
+      h.run("key P");
+      collect(h, 2);
+      h.run("key P");
+      collect(h, 2);
       // A solved board shows its blocks in the solved look.
       if (Object* skip = h.rt().first("objectSkipLevel")) {
         tap(h, *skip);

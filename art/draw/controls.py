@@ -145,3 +145,58 @@ def word(width, height, label, accent=RIM):
 
 __all__ = ["level_button", "group_button", "current_button", "completed_button", "timer_plaque",
            "time_label", "skip_button", "leaderboard_panel", "word", "CORE", "text"]
+
+
+def word_frames(width, height, words, accent=RIM):
+    """A word button with one frame per word (a switch that shows its state)."""
+    def frame(i):
+        svg = word_button("w%d" % i, width, height, words[i], accent)
+        return svg[svg.index("<defs>"):svg.rindex("</svg>")]
+    return strip(width, height, len(words), frame)
+
+
+def rating_star(frames=2):
+    """`rating_s`: frame 0 a star not earned (a dim outline), frame 1 one
+    earned (filled gold with a dark rim): they differ in fill, not only hue."""
+    def frame(i):
+        pts = polygon(star_points(24, 25.5, 21, 9))
+        if i == 0:
+            return ('<polygon points="%s" fill="#ffffff" fill-opacity="0.08" stroke="#c6ceff" '
+                    'stroke-opacity="0.7" stroke-width="2.5" stroke-linejoin="round"/>' % pts)
+        return ('<polygon points="%s" fill="%s" stroke="%s" stroke-width="2.5" stroke-linejoin="round"/>'
+                '<polygon points="%s" fill="#ffffff" fill-opacity="0.45"/>'
+                % (pts, GOLD, INK, polygon(star_points(21, 20, 7, 3))))
+    return strip(48, 48, frames, frame)
+
+
+def hint_mark():
+    """`hint_mark_s`: a bright ring around the block to slide, with an arrow
+    pointing right (the game turns it to the slide). White with a dark rim
+    reads on every block colour."""
+    ring = ('<rect x="5" y="5" width="90" height="90" rx="16" fill="none" stroke="%s" stroke-width="8"/>'
+            '<rect x="5" y="5" width="90" height="90" rx="16" fill="none" stroke="#ffffff" stroke-width="4" '
+            'stroke-dasharray="14 8"/>' % INK)
+    arrow = polygon([(58, 36), (84, 50), (58, 64), (58, 56), (30, 56), (30, 44), (58, 44)])
+    return document(100, 100, ring + '<polygon points="%s" fill="#ffffff" stroke="%s" stroke-width="3" '
+                    'stroke-linejoin="round"/>' % (arrow, INK))
+
+
+def focus_ring():
+    """`focus_s`: drawn around the control that has the keyboard focus,
+    scaled to its size: a gold line inside a dark one."""
+    return document(100, 100, '<rect x="2" y="2" width="96" height="96" rx="14" fill="none" stroke="%s" '
+                    'stroke-width="4"/><rect x="5" y="5" width="90" height="90" rx="12" fill="none" '
+                    'stroke="%s" stroke-width="3"/>' % (INK, GOLD))
+
+
+def pause_panel():
+    """`pause_panel_s`: covers the board (y 100 to 1100) while the game is
+    paused, so the board cannot be studied for free; the top row with the
+    timer stays in view. The word "Paused" is the game's own text."""
+    defs = linear("p", [(0, lighter(PANEL, 0.1), 1), (1, PANEL_DEEP, 1)])
+    body = ('<rect x="0" y="0" width="650" height="1200" fill="#000000" fill-opacity="0.01"/>'
+            '<rect x="10" y="100" width="630" height="1000" rx="28" fill="url(#p)" stroke="%s" stroke-width="4"/>'
+            '<rect x="265" y="380" width="40" height="110" rx="10" fill="%s"/>'
+            '<rect x="345" y="380" width="40" height="110" rx="10" fill="%s"/>' % (RIM, RIM, RIM))
+    body += text(325, 640, 30, "Tap or press a key to go on", fill="#c6ceff")
+    return document(650, 1200, body, defs)

@@ -56,6 +56,7 @@ class Sim : public ScriptTarget {
 
   Runtime& runtime() override { return host_.runtime(); }
   Game& game() { return host_.game(); }
+  App& app() { return host_.app(); }
   RecordingAudio& audio() { return *audio_; }
   RecordingDialogs& dialogs() { return dialogs_; }
   HeadlessDevice& device() { return device_; }

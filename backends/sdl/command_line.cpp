@@ -95,14 +95,22 @@ std::string desktop_help(const std::string& version) {
          "\n"
          "Keys:\n"
          "  mouse or touch   hold on a block next to the empty cell to slide it; press buttons\n"
-         "  F11              full screen on and off\n"
+         "  arrows, WASD     on a level: slide the block beside the empty cell that way\n"
+         "  U, Backspace, Ctrl+Z  undo the last slide;  R  restart;  H  hint\n"
+         "  P, Escape        pause (any key or a tap goes on)\n"
+         "  M                music and sounds off and on\n"
+         "  Tab, Enter/Space move the focus between the screen's buttons; press it\n"
+         "  Escape           back, where the screen has a Back button\n"
+         "  game controller  d-pad as the arrows, A as Enter, B as Escape, Start as pause\n"
+         "  F11              full screen on and off;  Ctrl+Q  quit\n"
          "  Enter, Escape    answer a question or name prompt: confirm, cancel\n"
          "\n"
          "Data folder: $XDG_DATA_HOME/zorvanta, by default ~/.local/share/zorvanta:\n"
          "  save.ini      the progress: levels solved, total time, the player's name\n"
          "  settings.ini  the leaderboard service's address and CA file (optional)\n"
          "  install_id    this installation's id on the leaderboard\n"
-         "  window.ini    the window's size, place and full-screen state\n";
+         "  window.ini    the window's size, place and full-screen state\n"
+         "  records.ini   best time, fewest moves and stars per level, totals, the sound switch\n";
 }
 
 }  // namespace zv::sdl

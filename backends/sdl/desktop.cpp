@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "backends/sdl/dialog_view.h"
+#include "backends/sdl/key_input.h"
 
 namespace zv::sdl {
 
@@ -15,6 +16,8 @@ SdlLibraries::SdlLibraries() {
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return;
+  // Game controllers are welcome but not needed: without the subsystem the keyboard still plays.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   IMG_Init(IMG_INIT_PNG);
   ok = TTF_Init() == 0;
 }
@@ -207,12 +210,32 @@ void Desktop::handle(const SDL_Event& e) {
         toggle_fullscreen();
         return;
       }
-      break;
+      if (e.key.keysym.sym == SDLK_q && (e.key.keysym.mod & KMOD_CTRL)) {
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+        return;
+      }
+      [[fallthrough]];
+    case SDL_KEYUP:
+      // An open dialog takes the keyboard; the game hears it otherwise.
+      if (dialogs_->open()) break;
+      if (auto k = key_event(e)) host_->runtime().post_key(*k);
+      return;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+      if (auto k = key_event(e); k && !dialogs_->open()) host_->runtime().post_key(*k);
+      return;
+    case SDL_CONTROLLERDEVICEADDED:
+      // Opened for as long as the program runs; SDL closes it at the end.
+      SDL_GameControllerOpen(e.cdevice.which);
+      return;
     case SDL_WINDOWEVENT:
       switch (e.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
           set_minimised(true);
+          if (!options_.scripted) host_->app().pause_by_itself();
           break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
@@ -237,10 +260,13 @@ void Desktop::handle(const SDL_Event& e) {
           damaged_ = true;
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          if (options_.scripted) break;  // a script's pointer is its own
+          if (options_.scripted) break;  // a script's pointer and keys are its own
           changes_.clear();
           pointer_.release(&changes_);
           for (const PointerEvent& p : changes_) route(p);
+          // Keys held now are released where the game can no longer hear it.
+          for (Key k : std::vector<Key>(host_->runtime().keys_held())) host_->runtime().post_key({false, k});
+          host_->app().pause_by_itself();
           break;
         default:
           break;
@@ -248,6 +274,7 @@ void Desktop::handle(const SDL_Event& e) {
       return;
     case SDL_APP_WILLENTERBACKGROUND:
       set_minimised(true);
+      host_->app().pause_by_itself();
       return;
     case SDL_APP_DIDENTERFOREGROUND:
       set_minimised(false);

@@ -5,6 +5,7 @@
 #include <istream>
 #include <ostream>
 
+#include "backends/sdl/key_input.h"
 #include "driver/state_json.h"
 
 namespace zv::sdl {
@@ -55,6 +56,7 @@ std::string DesktopScript::state_json() {
     s.playing = audio->playing();
     s.started = audio->take_started();
     s.stopped = audio->take_stopped();
+    s.muted = audio->muted();
   }
   for (const DialogRequest& d : desktop_.dialogs().requests()) s.dialogs.push_back({d.id, d.kind, d.prompt});
   for (auto& r : requests_.take_sent()) s.requests.push_back({r.id, std::move(r.request.url), std::move(r.request.body)});
@@ -93,7 +95,7 @@ void DesktopScript::pointer(const PointerEvent& p) {
 
 namespace {
 
-SDL_Event key(SDL_Keycode sym, Uint32 window) {
+SDL_Event key_press(SDL_Keycode sym, Uint32 window) {
   SDL_Event e{};
   e.type = SDL_KEYDOWN;
   e.key.windowID = window;
@@ -105,6 +107,17 @@ SDL_Event key(SDL_Keycode sym, Uint32 window) {
 
 }  // namespace
 
+void DesktopScript::key(const KeyEvent& k) {
+  // Along the real event path, as the keyboard would send it.
+  SDL_Event e = key_press(keycode_of(k.key), desktop_.window_id());
+  if (!k.down) {
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+  }
+  push(e);
+  if (!desktop_.pump_events()) closed_ = true;
+}
+
 void DesktopScript::answer(const DialogAnswer& a) {
   const DialogRequest* shown = desktop_.dialogs().shown();
   if (!shown || shown->id != a.id) {
@@ -115,9 +128,9 @@ void DesktopScript::answer(const DialogAnswer& a) {
   const Uint32 window = desktop_.window_id();
   if (shown->kind == DialogKind::Text && a.accepted) {
     // Empty the field, type the answer, press Enter.
-    push(key(SDLK_END, window));
+    push(key_press(SDLK_END, window));
     for (std::size_t i = 0; i < shown->text.size(); ++i)
-      if ((static_cast<unsigned char>(shown->text[i]) & 0xC0) != 0x80) push(key(SDLK_BACKSPACE, window));
+      if ((static_cast<unsigned char>(shown->text[i]) & 0xC0) != 0x80) push(key_press(SDLK_BACKSPACE, window));
     std::size_t at = 0;
     while (at < a.text.size()) {
       SDL_Event t{};
@@ -131,7 +144,7 @@ void DesktopScript::answer(const DialogAnswer& a) {
       at += n;
     }
   }
-  push(key(a.accepted ? SDLK_RETURN : SDLK_ESCAPE, window));
+  push(key_press(a.accepted ? SDLK_RETURN : SDLK_ESCAPE, window));
   if (!desktop_.pump_events()) closed_ = true;
 }
 

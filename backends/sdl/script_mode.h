@@ -34,6 +34,7 @@ class DesktopScript : public ScriptTarget {
   void step(int frames) override;
   std::string state_json() override;
   void pointer(const PointerEvent& event) override;
+  void key(const KeyEvent& event) override;
   void answer(const DialogAnswer& answer) override;
 
   // Runs the script; 0, 2 on a bad line, 1 when the window went or a

@@ -94,6 +94,11 @@ void SdlAudio::stop_all() {
   for (int i = 0; i < static_cast<int>(names_.size()); ++i) stop(i);
 }
 
+void SdlAudio::set_muted(bool muted) {
+  muted_ = muted;
+  if (open_) Mix_Volume(-1, muted ? 0 : MIX_MAX_VOLUME);
+}
+
 void SdlAudio::pause(bool paused) {
   if (!open_) return;
   if (paused)

@@ -29,12 +29,16 @@ class SdlAudio : public Audio {
 
   // Holds and resumes every channel (while the window is minimised).
   void pause(bool paused);
+  // Volume 0 on every channel while muted; the sounds go on playing silently.
+  void set_muted(bool muted) override;
+  bool muted() const { return muted_; }
 
  private:
   bool open_ = false;
   std::vector<std::string> names_;
   std::vector<Mix_Chunk*> chunks_;
   std::vector<int> owner_;  // the sound each channel last started, -1 for none
+  bool muted_ = false;
 };
 
 }  // namespace zv::sdl

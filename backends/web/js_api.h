@@ -28,6 +28,7 @@ void zv_js_audio_play(int sound, int loop);
 int zv_js_audio_playing(int sound);
 void zv_js_audio_stop(int sound);
 void zv_js_audio_stop_all(void);
+void zv_js_audio_mute(int muted);
 // fetch; the reply comes back through zv_web_http_reply.
 void zv_js_http_post(int id, const char* url, const char* body, const char* content_type,
                      double timeout_s);

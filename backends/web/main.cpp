@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game/settings_file.h"
 #include "backends/web/js_api.h"
@@ -66,6 +67,24 @@ EMSCRIPTEN_KEEPALIVE void zv_web_pointer(int phase, double x, double y) {
                              : phase == 2 ? zv::PointerPhase::Up
                                           : zv::PointerPhase::Move;
   page->game.runtime().post_pointer({p, x, y});
+}
+
+// down: 1 pressed, 0 released; name as platform/keys.h spells it.
+EMSCRIPTEN_KEEPALIVE void zv_web_key(int down, const char* name) {
+  if (!page || !name) return;
+  if (auto key = zv::key_from_name(name)) page->game.runtime().post_key({down != 0, *key});
+}
+
+// The page lost the keyboard: every key held is let go.
+EMSCRIPTEN_KEEPALIVE void zv_web_keys_lost() {
+  if (!page) return;
+  zv::Runtime& rt = page->game.runtime();
+  for (zv::Key k : std::vector<zv::Key>(rt.keys_held())) rt.post_key({false, k});
+}
+
+// The page is hidden: a level in play pauses.
+EMSCRIPTEN_KEEPALIVE void zv_web_pause() {
+  if (page) page->game.app().pause_by_itself();
 }
 
 EMSCRIPTEN_KEEPALIVE void zv_web_http_reply(int id, int status, int http_status, const char* body) {

@@ -39,6 +39,7 @@ class WebGame {
 
   Runtime& runtime() { return host_.runtime(); }
   Game& game() { return host_.game(); }
+  App& app() { return host_.app(); }
 
  private:
   EmbeddedAssets assets_;

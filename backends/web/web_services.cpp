@@ -13,6 +13,7 @@ void WebAudio::play(int sound, bool loop) { zv_js_audio_play(sound, loop ? 1 : 0
 bool WebAudio::is_playing(int sound) const { return zv_js_audio_playing(sound) != 0; }
 void WebAudio::stop(int sound) { zv_js_audio_stop(sound); }
 void WebAudio::stop_all() { zv_js_audio_stop_all(); }
+void WebAudio::set_muted(bool muted) { zv_js_audio_mute(muted ? 1 : 0); }
 
 bool BrowserStore::exists(const std::string& name) const {
   return zv_js_store_exists(name.c_str()) != 0;

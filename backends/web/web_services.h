@@ -21,6 +21,7 @@ class WebAudio : public Audio {
   bool is_playing(int sound) const override;
   void stop(int sound) override;
   void stop_all() override;
+  void set_muted(bool muted) override;
 };
 
 // save.ini and the install id, kept in IndexedDB (zorvanta.js reads it all

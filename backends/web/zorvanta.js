@@ -191,6 +191,34 @@ mergeInto(LibraryManager.library, {
       window.addEventListener('keydown', ZV.unlockAudio);
     },
 
+    // --- keys: the page's keyboard as the game's keys (names as in platform/keys.h) ---
+
+    keyName: function (e) {
+      var named = { ArrowLeft: 'Left', ArrowRight: 'Right', ArrowUp: 'Up', ArrowDown: 'Down', Enter: 'Enter',
+                    ' ': 'Space', Escape: 'Escape', Tab: 'Tab', Backspace: 'Backspace', Control: 'Ctrl',
+                    Shift: 'Shift', Pause: 'Pause' };
+      if (named[e.key]) return named[e.key];
+      return /^[a-zA-Z]$/.test(e.key) ? e.key.toUpperCase() : null;
+    },
+
+    listenKeys: function () {
+      var send = function (down, e) {
+        // An open dialog, or a field of the page, has the keyboard to itself.
+        if (ZV.dialogs.open) return;
+        var t = e.target;
+        if (t && (t.tagName === 'INPUT' || t.tagName === 'TEXTAREA' || t.tagName === 'BUTTON')) return;
+        var name = ZV.keyName(e);
+        if (!name || e.repeat || e.altKey || e.metaKey) return;
+        // Keys the game uses do not also scroll the page or move the browser's focus.
+        e.preventDefault();
+        ZV.callWithStrings('_zv_web_key', [down ? 1 : 0], [name]);
+      };
+      window.addEventListener('keydown', function (e) { send(true, e); });
+      window.addEventListener('keyup', function (e) { send(false, e); });
+      // Keys held when the page loses the keyboard would never be let go.
+      window.addEventListener('blur', function () { Module['_zv_web_keys_lost'](); });
+    },
+
     // --- sound ---
 
     unlockAudio: function () {
@@ -212,7 +240,13 @@ mergeInto(LibraryManager.library, {
       var src = A.ctx.createBufferSource();
       src.buffer = A.buffers[sound];
       src.loop = !!loop;
-      src.connect(A.ctx.destination);
+      // Every voice goes through one gain, which the mute turns to 0.
+      if (!A.master) {
+        A.master = A.ctx.createGain();
+        A.master.gain.value = A.muted ? 0 : 1;
+        A.master.connect(A.ctx.destination);
+      }
+      src.connect(A.master);
       src.onended = function () {
         var list = A.voices[sound];
         var i = list.indexOf(src);
@@ -474,12 +508,15 @@ mergeInto(LibraryManager.library, {
     ZV.init(width, height);
     ZV.progress(0.7);
     ZV.listenPointer();
+    ZV.listenKeys();
     window.addEventListener('resize', function () { ZV.resized = true; });
     // A hidden page stops its frames (the browser stops calling back), so
     // its sound pauses too; saved files still in flight are sent again.
     document.addEventListener('visibilitychange', function () {
       var a = ZV.audio.ctx;
       if (document.visibilityState === 'hidden') {
+        // A level in play pauses: its timer is the score.
+        Module['_zv_web_pause']();
         ZV.flushStore();
         if (a && a.state === 'running') {
           ZV.audio.paused = true;
@@ -623,6 +660,14 @@ mergeInto(LibraryManager.library, {
     }
     if (!loop && !A.unlocked && A.ctx.state !== 'running') return;
     try { ZV.startVoice(sound, loop); } catch (err) {}
+  },
+
+  // void zv_js_audio_mute(int muted);
+  zv_js_audio_mute__deps: ['$ZV'],
+  zv_js_audio_mute: function (muted) {
+    var A = ZV.audio;
+    A.muted = !!muted;
+    if (A.master) A.master.gain.value = A.muted ? 0 : 1;
   },
 
   // int zv_js_audio_playing(int sound);

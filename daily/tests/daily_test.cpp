@@ -59,7 +59,7 @@ TEST(DailyScreens, TheDatesPuzzlePlaysLikeALevelAndItsRunProves) {
   const std::string run = board["run"];
   const auto slides = daily::parse_run(run);
   ASSERT_TRUE(slides);
-  EXPECT_EQ(board["frames"], daily::earliest_finish(slides->back().frame));
+  EXPECT_EQ(board["frames"], slides->back().frame + 21);   // let go a frame later, tested 20 after
   g.step(15);
   ASSERT_EQ(g.rt().screen(), "daily_rank_room");
   const auto state = g.state();
@@ -146,17 +146,12 @@ TEST(DailyScreens, AnOfflinePlayIsSentWhenTheServiceAnswersAgainAndThenNoMore) {
   EXPECT_EQ(g.sent.size(), 2u);   // answered: never sent again
 }
 
-// Slides the block that stands on (x, y) by (dx, dy) and the marker back, as
-// a key or an undo does, without the pointer.
+// Slides the block that stands on (x, y) by (dx, dy), as a key does,
+// without the pointer.
 void slide_block(Runtime& rt, double x, double y, double dx, double dy) {
   for (const auto& o : rt.objects())
     if (Block* b = o->alive() ? o->as<Block>() : nullptr; b && nearly_equal(b->TargetX, x) && nearly_equal(b->TargetY, y)) {
-      b->TargetX += dx;
-      b->TargetY += dy;
-      rt.each(kMarkerKind, [&](Object& m) {
-        m.x -= dx;
-        m.y -= dy;
-      });
+      b->slide(*o, dx, dy, true);
       return;
     }
   FAIL() << "no block at " << x << "," << y;
@@ -195,6 +190,53 @@ TEST(DailyScreens, ABoardSetBackToItsStartStartsTheRunOver) {
   EXPECT_EQ(board["moves"], p.par);
 }
 
+// The par solution by arrow keys, `gap` frames apart.
+void play_par_by_keys(DailyGame& g, const std::string& date, int gap = 16) {
+  for (char m : daily::make_puzzle(*daily::parse_date(date)).solution) {
+    const char* key = m == 'L' ? "Left" : m == 'R' ? "Right" : m == 'U' ? "Up" : "Down";
+    g.run(std::string("key ") + key + "\nstep " + std::to_string(gap));
+  }
+}
+
+TEST(DailyScreens, KeysUndoAndRestartPlayTheDailyAsALevel) {
+  DailyGame g(kDay);
+  g.open_daily();
+  const daily::Puzzle p = daily::make_puzzle(*daily::parse_date(kDay));
+  // A slide, its undo (a move too), then the restart sets the run back to nothing.
+  g.run("down 450 550\nstep 1\nup\nstep 20");
+  g.run("down 70 1150\nup\nstep 20");   // Undo
+  EXPECT_EQ(g.object("daily_board_o")["moves"], 2);
+  g.run("down 185 1150\nup\nstep 2");   // Restart
+  EXPECT_EQ(g.object("daily_board_o")["moves"], 0);
+  // The hint stays dark on the puzzle of the day.
+  g.run("key H\nstep 2");
+  EXPECT_TRUE(instances_of(g.state(), "hint_mark_o").empty());
+  // By keys: each slide starts the goal test, so it comes 20 frames after the last.
+  play_par_by_keys(g, kDay);
+  g.step(5);
+  const auto board = g.object("daily_board_o");
+  ASSERT_EQ(board["done"], 1);
+  EXPECT_EQ(board["proven"], 1);
+  EXPECT_EQ(board["moves"], p.par);
+  const auto slides = daily::parse_run(board["run"].get<std::string>());
+  EXPECT_EQ(board["frames"], slides->back().frame + 20);
+}
+
+TEST(DailyScreens, APauseHoldsTheRunsClock) {
+  DailyGame a(kDay), b(kDay);
+  a.open_daily();
+  b.open_daily();
+  b.run("down 580 1150\nup\nstep 300\ndown 325 600\nup\nstep 2");   // Pause, wait, a tap goes on
+  a.play_par(kDay);
+  b.play_par(kDay);
+  a.step(20);
+  b.step(20);
+  EXPECT_EQ(a.object("daily_board_o")["proven"], 1);
+  EXPECT_EQ(b.object("daily_board_o")["proven"], 1);
+  // The paused frames count for nothing: b took only the frames of the taps more.
+  EXPECT_LT(b.object("daily_board_o")["frames"].get<int>() - a.object("daily_board_o")["frames"].get<int>(), 10);
+}
+
 TEST(DailyScreens, AWorsePlayKeepsTheBetterResult) {
   DailyGame g(kDay);
   struct Case {
@@ -222,7 +264,7 @@ TEST(DailyScreens, AWorsePlayKeepsTheBetterResult) {
 TEST(DailyScreens, YesterdaysPuzzleAndFinalRankingAreOneTapAway) {
   DailyGame g(kDay);
   g.open_daily();
-  g.run("down 500 1140\nup\nstep 2");   // the board screen's Leaderboard control
+  g.run("down 530 1040\nup\nstep 2");   // the board screen's Leaderboard control
   ASSERT_EQ(g.rt().screen(), "daily_rank_room");
   EXPECT_EQ(g.object("daily_ranking_o")["date"], kDay);
   EXPECT_EQ(g.object("daily_day_o")["sprite"], "yesterday_s");
@@ -253,7 +295,7 @@ TEST(DailyScreens, LeavingWhileTheBoardCompletesLeavesNothingFrozen) {
   g.play_par(kDay);
   g.step(20);
   ASSERT_EQ(g.object("daily_board_o")["done"], 1);
-  g.run("down 110 1140\nup\nstep 2");
+  g.run("down 325 1150\nup\nstep 2");
   EXPECT_EQ(g.rt().screen(), "menu_room");
   EXPECT_EQ(g.state()["paus"], 0);
 }

@@ -21,7 +21,9 @@ TEST(Driver, CallPrintsOneJsonLine) {
 TEST(Driver, ABadLineStopsTheScriptWithItsNumber) {
   const char* bad[] = {"jump 3",           "step 0",          "step x",          "down 1",
                        "answer 1 maybe",   "answer 1 accept x", "reply 1 0 200",  "goto nowhere",
-                       "call String_Timer", "call Nope 1",      "state now",       "up 1"};
+                       "call String_Timer", "call Nope 1",      "state now",       "up 1",
+                       "key",              "key Nope",        "key hold A",
+                       "key down Ctrl+Z",  "key Ctrl+",       "key A B"};
   for (const char* line : bad) {
     SimHarness h;
     std::istringstream in(std::string("# comment\n\nstep 1\n") + line + "\nstep 5\n");
@@ -44,6 +46,27 @@ TEST(Driver, TheSameScriptAndSeedGiveTheSameOutputByteForByte) {
   EXPECT_EQ(runs[0], runs[1]);
   SimHarness other(std::nullopt, 100);
   EXPECT_NE(other.run(script), runs[0]);  // the stars land elsewhere
+}
+
+// key NAME presses and releases in one frame; key down / key up hold; a
+// name joined by "+" holds the first keys around the last.
+TEST(Driver, KeyLinesPressReleaseAndHold) {
+  struct Case {
+    const char* script;
+    const char* held;  // the keys down after the script, as `state` lists them
+  } cases[] = {
+      {"key Left\nstep 1", "[]"},
+      {"key down down\nstep 1", "[\"Down\"]"},  // the arrow, held
+      {"key down ctrl\nstep 1", "[\"Ctrl\"]"},
+      {"key down Ctrl\nkey down shift\nkey up Ctrl\nstep 1", "[\"Shift\"]"},
+      {"key Ctrl+Shift+Tab\nstep 1", "[]"},
+      {"key up Q\nstep 1", "[]"},
+  };
+  for (const Case& c : cases) {
+    SimHarness h;
+    h.run(c.script);
+    EXPECT_EQ(h.state()["keys"].dump(), c.held) << c.script;
+  }
 }
 
 }  // namespace

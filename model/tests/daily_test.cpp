@@ -86,8 +86,8 @@ TEST(RunCheck, ProvesARunTheGameCanPlay) {
   const RunResult r = check_run(p.board, p.goal, run, earliest_finish(last));
   ASSERT_TRUE(r.proven) << r.refusal;
   EXPECT_EQ(r.moves, p.par);
-  EXPECT_EQ(r.frames, last + 21);
-  EXPECT_EQ(r.seconds, (last + 20) / 60);
+  EXPECT_EQ(r.frames, last + 20);
+  EXPECT_EQ(r.seconds, (last + 19) / 60);
   // Slower is fine, and so is a detour that comes back.
   std::string detour = p.solution;
   const char back = move_letter(opposite(*move_from_letter(detour[0])));

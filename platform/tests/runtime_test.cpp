@@ -379,5 +379,88 @@ TEST_F(RuntimeTest, AnObjectMadeWhileAnEventIsHandedOutGetsOnlyTheLaterOnes) {
   EXPECT_TRUE(log_.has("2 from_press held"));  // the held-over pass of the press's own frame
 }
 
+// Keys come after the pointer events of their frame, in the order posted;
+// a press of a key already down and a release of one that is up are no changes.
+TEST_F(RuntimeTest, KeyEventsReachTheListenerAfterThePointerInPostingOrder) {
+  kind("a");
+  rt_->add_screen({"s", {{"a", 0, 0, ""}}});
+  rt_->start("s");
+  rt_->set_key_listener([this](const KeyEvent& e) {
+    log_.add(*rt_, std::string(e.down ? "down " : "up ") + std::string(key_name(e.key)) +
+                       (rt_->key_held(Key::Ctrl) ? " ctrl" : ""));
+  });
+  struct Case {
+    std::string name;
+    std::vector<KeyEvent> keys;
+    std::vector<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"press and release in one frame", {{true, Key::H}, {false, Key::H}}, {"a pressed", "down H", "up H"}},
+      {"a hold with a key pressed under it",
+       {{true, Key::Ctrl}, {true, Key::Z}, {false, Key::Z}},
+       {"a pressed", "down Ctrl ctrl", "down Z ctrl", "up Z ctrl"}},
+      {"auto-repeat of a held key and a release of a key that is up",
+       {{true, Key::Ctrl}, {false, Key::Left}},
+       {"a pressed"}},
+      {"the hold ends", {{false, Key::Ctrl}}, {"a pressed", "up Ctrl"}},
+  };
+  for (const Case& c : cases) {
+    rt_->post_pointer({PointerPhase::Down, 5, 5});
+    rt_->post_pointer({PointerPhase::Up, 5, 5});
+    for (const KeyEvent& k : c.keys) rt_->post_key(k);
+    log_.lines.clear();
+    frames(1);
+    std::vector<std::string> got;
+    for (const auto& l : log_.lines)
+      if (l.find("pressed") != std::string::npos || l.find("down ") != std::string::npos ||
+          l.find("up ") != std::string::npos)
+        got.push_back(l.substr(l.find(' ') + 1));
+    EXPECT_EQ(got, c.expected) << c.name;
+  }
+  EXPECT_TRUE(rt_->keys_held().empty());
+}
+
+// While held, timers, updates, animation and answers wait and frames still
+// count; drawing goes on, and only objects that act while held hear the
+// pointer. The hold starts and ends with the next frame.
+class HeldProbe : public Probe {
+ public:
+  using Probe::Probe;
+  bool acts_while_held() const override { return true; }
+};
+
+TEST_F(RuntimeTest, AHoldStopsTheSimulationButDrawingAndHeldObjects) {
+  kind("a", 0, [](Probe& p) { p.create = [](Object& o) { o.set_timer(0, 5); }; }, "anim_s");
+  rt_->add_kind({"panel", "box_s", 0, true, [this] { return std::make_unique<HeldProbe>(log_, "panel"); }});
+  rt_->add_screen({"s", {{"a", 0, 0, ""}, {"panel", 0, 0, ""}}});
+  rt_->start("s");
+  frames(2);  // a's timer is 3 frames off
+  rt_->hold(true);
+  EXPECT_FALSE(rt_->held()) << "from the next frame on";
+  rt_->post_http_reply({1, 0, 200, ""});
+  log_.lines.clear();
+  rt_->post_pointer({PointerPhase::Down, 5, 5});
+  frames(1);
+  EXPECT_EQ(rt_->frame(), 3);
+  EXPECT_TRUE(rt_->held());
+  EXPECT_EQ(log_.lines, (std::vector<std::string>{"3 panel pressed", "3 panel held", "3 panel step", "3 a draw",
+                                                   "3 panel draw"}));
+  frames(9);  // held: a's animation stands still and its timer waits
+  EXPECT_EQ(rt_->first("a")->image_index, 2);
+  rt_->hold(false);
+  log_.lines.clear();
+  frames(1);  // frame 13: not held; the reply comes now
+  EXPECT_TRUE(log_.has("13 a reply1"));
+  frames(2);
+  EXPECT_FALSE(log_.has("14 a timer0"));
+  EXPECT_TRUE(log_.has("15 a timer0")) << "the timer waited the 10 held frames";
+  rt_->hold(true);
+  rt_->goto_screen("s");
+  frames(1);
+  EXPECT_FALSE(rt_->held()) << "a new screen starts unheld";
+  frames(1);
+  EXPECT_FALSE(rt_->held());
+}
+
 }  // namespace
 }  // namespace zv

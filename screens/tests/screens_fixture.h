@@ -29,6 +29,7 @@ struct Game {
 
   Runtime& rt() { return h.rt(); }
   GameState& state() { return h.game_state(); }
+  Records& records() { return h.sim->game().records(); }
   std::string screen() { return rt().screen(); }
 
   // Opens a screen as the game would: it starts at the end of the next frame.

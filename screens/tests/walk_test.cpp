@@ -67,13 +67,18 @@ TEST(Walk, FromStartUpThroughLevelOneBackToTheGroup) {
   // The won screen draws with what the level screen left: white, label font, centred.
   g.h.step(1);
   auto texts = g.texts();
-  ASSERT_EQ(texts.size(), 2u);
+  // Then the play's own line and the level's bests, in the smaller font.
+  ASSERT_EQ(texts.size(), 5u);
   EXPECT_EQ(texts[1].text, "Your Time Is  " + String_Timer(g.state().fintimer));
-  for (const TextCommand& t : texts) {
-    EXPECT_EQ(t.color, kWhite);
-    EXPECT_EQ(t.font, "font0");
-    EXPECT_EQ(t.halign, HAlign::Center);
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(texts[i].color, kWhite);
+    EXPECT_EQ(texts[i].font, "font0");
+    EXPECT_EQ(texts[i].halign, HAlign::Center);
   }
+  EXPECT_EQ(texts[2].text, "Moves " + std::to_string(level.solution.size()));
+  EXPECT_EQ(texts[3].text, "Best Time " + String_Timer(g.records().level(1)->best_time));
+  EXPECT_EQ(texts[4].text, "Fewest Moves " + std::to_string(level.solution.size()));
+  EXPECT_EQ(g.state().visit.stars, 3);  // solved at par
 
   const auto won = frame() - 1;
   g.h.step(198);

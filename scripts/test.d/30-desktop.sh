@@ -130,6 +130,53 @@ else
   fail "headless and desktop agree through the dialogs and a leaderboard reply"
 fi
 
+# Keys along the desktop's key event path: slides, undo, a hint, pause and
+# resume, the focus and Escape on level select, mute.
+cat >"$tmp/keys.txt" <<'EOF2'
+step 70
+goto room1
+step 30
+key Left
+step 16
+key Down
+step 16
+key Ctrl+Z
+step 16
+key H
+step 2
+state
+key P
+step 30
+state
+key Space
+step 2
+key Down
+step 16
+key Left
+step 16
+key Left
+step 16
+step 30
+state
+step 200
+key Tab
+step 1
+key Escape
+step 2
+key M
+step 1
+state
+EOF2
+timeout 60 "$SIM" --seed $SEED --data "$tmp/sim3" --script "$tmp/keys.txt" >"$tmp/sim3.out"
+timeout 120 xvfb-run -a -s "$SCREEN" "$GAME" --seed $SEED --data "$tmp/game3" --window 650x1200 \
+  --script "$tmp/keys.txt" >"$tmp/game3.out" 2>"$tmp/game3.err" || fail "zorvanta plays the key script: $(cat "$tmp/game3.err")"
+if python3 "$tmp/compare.py" "$tmp/sim3.out" "$tmp/game3.out" room1 room1 win_room menu_room &&
+  grep -q '"muted":true' "$tmp/game3.out"; then
+  ok "headless and desktop agree on a level played by keys, pause, focus and mute"
+else
+  fail "headless and desktop agree on a level played by keys"
+fi
+
 # --- Screenshots show something, and something different each.
 if python3 - "$tmp/menu.png" "$tmp/level.png" "$tmp/won.png" <<'PY'
 import sys

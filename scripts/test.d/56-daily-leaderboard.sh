@@ -62,7 +62,7 @@ for i, m in enumerate(solution):
     out += ["down %d %d" % (x, y), "step 1", "up", "step %d" % (gap - 1)]
     run += "%d%s" % (1 if i == 0 else gap, m)
     frame = 1 + i * gap
-print("\n".join(out) if mode == "plan" else "run=%s&frames=%d" % (run, frame + 21))
+print("\n".join(out) if mode == "plan" else "run=%s&frames=%d" % (run, frame + 20))
 PY
 plan() { python3 "$tmp/play.py" "$tmp/$1.txt" plan "$2"; }
 run() { python3 "$tmp/play.py" "$tmp/$1.txt" run "$2"; }

@@ -10,10 +10,12 @@
 #include <openssl/x509.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "server/tests/backends.h"
 #include "server/tests/service_harness.h"
@@ -261,6 +263,7 @@ TEST_P(TlsTest, IdleAndHalfOpenTlsConnectionsHoldUpNoOne) {
     idle.push_back(std::make_unique<TlsClient>(svc_port(), TLS1_2_VERSION, TLS1_3_VERSION));
     ASSERT_TRUE(idle.back()->connected());
   }
+  const auto last_connected = std::chrono::steady_clock::now();
   for (int i = 0; i < 10; ++i) {
     TlsClient client(svc_port(), TLS1_2_VERSION, TLS1_3_VERSION);
     ASSERT_TRUE(client.connected());
@@ -272,6 +275,9 @@ TEST_P(TlsTest, IdleAndHalfOpenTlsConnectionsHoldUpNoOne) {
     open += c->closed() ? 0 : 1;
   }
   EXPECT_EQ(open, 0) << "connections without a handshake outlived the deadline";
+  // The last idle connection's deadline (1 s, swept five times a second) has
+  // surely passed by now, however quickly the clients above were served.
+  std::this_thread::sleep_until(last_connected + std::chrono::milliseconds(1600));
   EXPECT_EQ(idle.back()->list_status(), -1) << "an idle TLS connection outlived the deadline";
 }
 

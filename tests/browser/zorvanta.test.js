@@ -1,8 +1,8 @@
-// The web build on a phone-sized Chromium: a player's first level by touch,
-// the splash and its progress bar, what the live region says, the dialogs by
-// keyboard, progress and name kept over a reload, the same game as the
-// headless driver, an offline start and one on a network that never
-// answers, and the size of the first download.
+// The web build on a phone-sized Chromium: a player's first level by touch
+// and by keyboard, the splash and its progress bar, what the live region
+// says, the dialogs by keyboard, progress and name kept over a reload, the
+// same game as the headless driver, an offline start and one on a network
+// that never answers, and the size of the first download.
 // Run by scripts/test.d/40-browser.sh after `scripts/web --build-only`.
 'use strict';
 const test = require('node:test');
@@ -183,6 +183,57 @@ test('a phone plays level 1 by touch, and the progress and name survive a reload
   await tapObject('red1_m2_o');
   await h.waitForState(page, (s) => s.screen === 'menu2_1_room', 'level select after the reload');
   assert.equal(await page.locator('.zv-dialog').count(), 0);
+  assert.deepEqual(phone.problems, []);
+});
+
+// Tab until the focus ring stands on a control of `kind`, then Enter.
+async function pressByKeyboard(kind) {
+  for (let i = 0; i < 40; ++i) {
+    const s = await h.state(phone.page);
+    const ring = s.instances.find((o) => o.kind === 'focus_o');
+    const target = h.find(s, kind);
+    if (ring && target && ring.focused === target.id) {
+      await phone.page.keyboard.press('Enter');
+      return;
+    }
+    await phone.page.keyboard.press('Tab');
+    await phone.page.waitForTimeout(60);
+  }
+  throw new Error('Tab never reached ' + kind);
+}
+
+test('a keyboard plays level 1: Tab and Enter open it, the arrow keys slide its blocks', async () => {
+  const { page } = phone;
+  await openGame();
+  await page.goto(url);
+  await h.waitForState(page, (s) => s.screen === 'menu_room' && s.frame > 10, 'the main menu');
+  await page.focus('#screen');
+  const asksName = (await h.state(page)).save === 1;
+  await pressByKeyboard('red1_m2_o');
+  if (asksName) {
+    // The name dialog has the keyboard: type and confirm with Enter.
+    await page.locator('.zv-dialog[data-kind=text] input').waitFor({ timeout: 5000 });
+    await page.waitForTimeout(400);
+    await page.keyboard.type(NAME);
+    await page.keyboard.press('Enter');
+    await page.focus('#screen');
+  }
+  await h.waitForState(page, (s) => s.screen === 'menu2_1_room', 'level select of group 1');
+  await pressByKeyboard('no_1');
+  await h.waitForState(page, (s) => s.screen === 'room1' && h.resting(s), 'level 1');
+  const arrows = { L: 'ArrowLeft', R: 'ArrowRight', U: 'ArrowUp', D: 'ArrowDown' };
+  for (const move of h.solution(1)) {
+    const before = await h.waitForState(page, h.resting, 'the blocks to rest');
+    const marker = h.find(before, h.MARKER);
+    await page.keyboard.press(arrows[move]);
+    await h.waitForState(page, (s) => {
+      const m = h.find(s, h.MARKER);
+      return m.x !== marker.x || m.y !== marker.y;
+    }, 'slide ' + move + ' by key');
+  }
+  const won = await h.waitForState(page, (s) => s.screen === 'win_room' &&
+    s.texts.some((t) => t.text.includes('You Win')), 'the won screen after a keyboard play');
+  assert.ok(won.save >= 2);
   assert.deepEqual(phone.problems, []);
 });
 
