@@ -3,6 +3,7 @@
 // is the registration order, which the runtime's kind indices follow.
 #include "app/app.h"
 #include "app/keyboard.h"
+#include "daily/kinds.h"
 #include "effects/effects.h"
 #include "leaderboard/kinds.h"
 #include "puzzle/blocks.h"
@@ -96,6 +97,9 @@ std::vector<KindDef> game_kinds(Game& game) {
   add({"object119sendhighscore", "", 0, true, [g] { return make_send_hiscore(*g); }});
   add({"object119drawhighscore1", "hiscore_list_s", 0, true, [g] { return make_hiscore_list(*g, false); }});
   add({"object119drawhighscorelocal", "hiscore_local_s", 0, true, [g] { return make_hiscore_list(*g, true); }});
+
+  // The puzzle of the day.
+  for (KindDef& kind : daily_kinds(game)) add(std::move(kind));
   return kinds;
 }
 

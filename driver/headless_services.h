@@ -111,9 +111,15 @@ class HeadlessDevice : public Device {
   std::optional<std::string> unique_id() const override { return udid_; }
   void keep_screen_awake() override { awake_ = true; }
   std::uint64_t changing_seed() override;
+  // A fixed moment, so that a script plays the same puzzle of the day every
+  // time: noon UTC of the driver's --date, or of kDefaultDate.
+  std::int64_t utc_seconds() const override { return utc_seconds_; }
+  void set_utc_seconds(std::int64_t seconds) { utc_seconds_ = seconds; }
+  static constexpr std::int64_t kDefaultDate = 1798070400 + 12 * 3600;   // 2026-12-24 12:00 UTC
   bool awake() const { return awake_; }
 
  private:
+  std::int64_t utc_seconds_ = kDefaultDate;
   std::optional<std::string> udid_;
   std::optional<std::uint64_t> seed_;
   bool awake_ = false;

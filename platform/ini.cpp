@@ -166,6 +166,11 @@ void IniFile::write_text(const std::string& section, const std::string& key,
   dirty_ = true;
 }
 
+void IniFile::remove_section(const std::string& section) {
+  if (!open_ || !data_.erase(section)) return;
+  dirty_ = true;
+}
+
 bool IniFile::close() {
   bool ok = true;
   if (open_ && dirty_ && files_)

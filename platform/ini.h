@@ -39,6 +39,8 @@ class IniFile {
                         const std::string& fallback) const;
   void write_number(const std::string& section, const std::string& key, double value);
   void write_text(const std::string& section, const std::string& key, const std::string& value);
+  // Drops a whole section (and its keys) from the file.
+  void remove_section(const std::string& section);
   // Writes the file if anything was written since open; returns false when that failed.
   bool close();
   bool remove(const std::string& name);

@@ -103,6 +103,9 @@ class Device {
   virtual void keep_screen_awake() = 0;
   // A value that changes from run to run, to seed the random source.
   virtual std::uint64_t changing_seed() = 0;
+  // The time now, in seconds since 1970-01-01 00:00 UTC: the puzzle of the
+  // day follows the UTC date.
+  virtual std::int64_t utc_seconds() const = 0;
 };
 
 // Everything a backend hands to the runtime. The runtime does not own them.

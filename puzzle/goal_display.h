@@ -22,6 +22,11 @@ class GoalDisplay : public Behaviour {
   void on_create(Object& self) override;
 
  protected:
+  // Shows a level that is not a level screen's own (the puzzle of the day).
+  void show(const Object& self, const Level& level) {
+    level_ = &level;
+    lay_out(self, level);
+  }
   virtual void lay_out(const Object& self, const Level& level) = 0;
   const Level* level_ = nullptr;
 

@@ -45,7 +45,8 @@ Object* block_at(Runtime& rt, double x, double y, Block** behaviour) {
 }
 
 const Level* current_level(const Game& game) {
-  return game.levels().level(game.runtime().screen_index());
+  if (const Level* level = game.levels().level(game.runtime().screen_index())) return level;
+  return game.screen_level(game.runtime().screen());
 }
 
 bool can_act(const Game& game) { return level_in_play(game) && !level_paused(game); }
@@ -118,6 +119,8 @@ bool restart_level(Game& game) {
 bool show_hint(Game& game) {
   if (!can_act(game)) return false;
   const Level* level = current_level(game);
+  // The puzzle of the day (no level number) gives no hints: its ranking is the players' own.
+  if (level && level->number == 0) return false;
   Runtime& rt = game.runtime();
   Object* marker = rt.first(kMarkerKind);
   if (!level || !marker) return false;

@@ -19,6 +19,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "protocol/daily_format.h"
 #include "protocol/reply_format.h"
 #include "server/core.h"
 #include "server/request_parser.h"
@@ -200,6 +201,10 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
       if (method != "POST") return answer(405, reason_text(405), "Allow: POST\r\n");
       return path == reply_format::kSubmitPath ? submit() : list();
     }
+    if (path == daily_format::kSubmitPath || path == daily_format::kListPath) {
+      if (method != "POST") return answer(405, reason_text(405), "Allow: POST\r\n");
+      return daily(path == daily_format::kSubmitPath);
+    }
     if (path == "/healthz") {
       if (method != "GET" && method != "HEAD") return answer(405, reason_text(405), "Allow: GET\r\n");
       head_only_ = method == "HEAD";
@@ -257,6 +262,26 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
     }
     list_reply_ = std::move(reply);  // sent from the cache itself
     send(list_reply_->response, 200);
+  }
+
+  // A daily submit or list: checked, replayed and stored on the daily
+  // threads; answered back on this connection's.
+  void daily(bool submit) {
+    RateLimiter& limit = submit ? core_.daily_submit_limit : core_.daily_list_limit;
+    if (!limit.allow(client_address())) return answer(429, reason_text(429));
+    waiting_.emplace(lowest().get_executor());
+    deadline_ = Clock::time_point::max();
+    asio::post(core_.daily_work.executor(), [self = this->shared_from_this(), ex = lowest().get_executor(), submit,
+                                  body = parser_->body]() mutable {
+      DailyReply reply = submit ? self->core_.daily.submit(body) : self->core_.daily.list(body);
+      asio::post(ex, [self = std::move(self), reply = std::move(reply)] {
+        self->waiting_.reset();
+        if (!reply.log.empty()) self->core_.log("store error: " + one_line(reply.log.c_str()));
+        if (reply.status != 200) return self->answer(reply.status, reply.body);
+        self->owned_ = build_reply(200, reply.body, self->core_.common_headers, "", self->closing());
+        self->send(self->owned_, 200);
+      });
+    });
   }
 
   void health() {

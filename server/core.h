@@ -1,13 +1,16 @@
 #pragma once
 // What every connection of the service shares: the settings, the store and
-// its submit queue, the list reply, the rate limits, the TLS context and the
-// counts the service keeps. Made by service.cpp, used by connection.h.
+// its submit queue, the list reply, the rate limits, the daily endpoints, the
+// TLS context and the counts the service keeps. Made by service.cpp, used by connection.h.
 
 #include <atomic>
 #include <boost/asio/ssl/context.hpp>
 #include <memory>
 #include <string>
 
+#include "server/daily_endpoints.h"
+#include "server/daily_store.h"
+#include "server/daily_work.h"
 #include "server/list_cache.h"
 #include "server/rate_limiter.h"
 #include "server/reply.h"
@@ -29,6 +32,10 @@ struct Core {
         list_limit(s.list_limit),
         common_headers(zv::server::common_headers(s.allow_origin)),
         list_cache(common_headers),
+        daily_store(open_daily_store(s.db)),
+        daily(rules, *daily_store),
+        daily_submit_limit(s.submit_limit),
+        daily_list_limit(s.list_limit),
         submit_queue(st, {[this](const std::vector<Submission>& batch, const std::string* error) {
                             after_batch(batch, error);
                           },
@@ -63,6 +70,14 @@ struct Core {
   RateLimiter list_limit;
   const std::string common_headers;
   ListCache list_cache;
+  // The puzzle of the day: its own tables and endpoints, the same limits.
+  // Its requests wait for the database (and a day's first submit for the
+  // puzzle to be made) on threads of their own, never on a connection's.
+  std::unique_ptr<DailyStore> daily_store;
+  DailyEndpoints daily;
+  RateLimiter daily_submit_limit;
+  RateLimiter daily_list_limit;
+  DailyWork daily_work{2};
   std::atomic<std::shared_ptr<boost::asio::ssl::context>> tls;  // for new connections
   std::atomic<bool> writes_failing{false};
   std::atomic<bool> stopping{false};

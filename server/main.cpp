@@ -1,5 +1,6 @@
 // zorvanta-leaderboard: `serve` runs the service; `list` and `remove` let a
-// moderator look at and delete entries in the same database.
+// moderator look at and delete entries in the same database; `daily` prints
+// the puzzles of the day.
 #include <pthread.h>
 #include <signal.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "model/daily.h"
 #include "server/service.h"
 #include "server/settings.h"
 #include "server/thread_signals.h"
@@ -95,6 +97,18 @@ int remove_entry(const Settings& settings) {
   return 0;
 }
 
+// The puzzles of the day as the service makes them, to compare with the game's.
+int print_daily(const Settings& settings) {
+  std::optional<zv::daily::Date> first = zv::daily::parse_date(settings.daily_date);
+  if (!first) {
+    std::fprintf(stderr, "zorvanta-leaderboard: %s is not a date YYYY-MM-DD\n", settings.daily_date.c_str());
+    return 2;
+  }
+  for (int i = 0; i < settings.daily_days; ++i)
+    std::fputs(zv::daily::format_puzzle(zv::daily::make_puzzle(zv::daily::date_of_day(zv::daily::day_number(*first) + i))).c_str(), stdout);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -116,6 +130,7 @@ int main(int argc, char** argv) {
       return serve(s);
     }
     if (s.command == "list") return list(s);
+    if (s.command == "daily") return print_daily(s);
     return remove_entry(s);
   } catch (const StoreError& e) {
     flush_log();

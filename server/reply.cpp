@@ -15,6 +15,7 @@ const char* status_line(int status) {
     case 405: return "HTTP/1.1 405 Method Not Allowed\r\n";
     case 411: return "HTTP/1.1 411 Length Required\r\n";
     case 413: return "HTTP/1.1 413 Payload Too Large\r\n";
+    case 422: return "HTTP/1.1 422 Unprocessable Entity\r\n";
     case 429: return "HTTP/1.1 429 Too Many Requests\r\n";
     case 431: return "HTTP/1.1 431 Request Header Fields Too Large\r\n";
     case 503: return "HTTP/1.1 503 Service Unavailable\r\n";
@@ -51,6 +52,7 @@ std::string reason_text(int status) {
     case 405: return "method not allowed";
     case 411: return "length required";
     case 413: return "body too large";
+    case 422: return "unprocessable";
     case 429: return "too many requests";
     case 431: return "header too large";
     case 503: return "service unavailable";

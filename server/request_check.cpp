@@ -3,48 +3,11 @@
 #include <array>
 #include <optional>
 
-#include "server/form.h"
+#include "server/fields.h"
 #include "server/text.h"
 
 namespace zv::server {
 namespace {
-
-struct Refusal {
-  int status;
-  std::string reason;
-};
-
-// Finds each wanted key exactly once; other keys are ignored.
-template <std::size_t N>
-std::optional<Refusal> pick_fields(std::string_view body, const std::array<std::string_view, N>& keys,
-                                   std::array<std::string, N>& values) {
-  FormResult form = parse_form(body);
-  if (!form.ok) return Refusal{400, form.error};
-  std::array<bool, N> seen{};
-  for (FormField& field : form.fields) {
-    for (std::size_t k = 0; k < N; ++k) {
-      if (field.key != keys[k]) continue;
-      if (seen[k]) return Refusal{400, "repeated field " + std::string(keys[k])};
-      seen[k] = true;
-      values[k] = std::move(field.value);
-    }
-  }
-  for (std::size_t k = 0; k < N; ++k) {
-    if (!seen[k]) return Refusal{400, "missing field " + std::string(keys[k])};
-  }
-  return std::nullopt;
-}
-
-std::optional<Refusal> check_device(const std::string& device) {
-  auto chars = decode_utf8(device);
-  if (!chars) return Refusal{400, "id is not UTF-8"};
-  if (chars->empty()) return Refusal{400, "empty id"};
-  if (chars->size() > kMaxDeviceIdChars) return Refusal{400, "id too long"};
-  for (char32_t c : *chars) {
-    if (is_control(c)) return Refusal{400, "control character in id"};
-  }
-  return std::nullopt;
-}
 
 std::optional<std::int64_t> parse_seconds(std::string_view text) {
   if (text.empty()) return std::nullopt;

@@ -172,7 +172,7 @@ ParseResult parse_settings(const std::vector<std::string>& args, const EnvLookup
   if (s.db.empty()) s.db = default_db_url(env);
 
   if (words.empty()) {
-    r.error = "no command given (serve, list or remove)";
+    r.error = "no command given (serve, list, remove or daily)";
     return r;
   }
   s.command = words[0];
@@ -187,6 +187,13 @@ ParseResult parse_settings(const std::vector<std::string>& args, const EnvLookup
       return r;
     }
     s.remove_id = std::stoll(words[1]);
+  } else if (s.command == "daily") {
+    if (words.size() < 2 || words.size() > 3 || (words.size() == 3 && (!all_digits(words[2]) || words[2].size() > 4))) {
+      r.error = "daily needs a DATE (YYYY-MM-DD) and may take a number of DAYS";
+      return r;
+    }
+    s.daily_date = words[1];
+    s.daily_days = words.size() == 3 ? std::stoi(words[2]) : 1;
   } else {
     r.error = "unknown command " + s.command;
     return r;
@@ -204,6 +211,7 @@ std::string usage_text() {
   zorvanta-leaderboard serve [options]      run the leaderboard service
   zorvanta-leaderboard list [--db URL]      print every entry, best first
   zorvanta-leaderboard remove ENTRY_ID [--db URL]
+  zorvanta-leaderboard daily DATE [DAYS]    print the puzzles of the day from DATE on
 
 options (each also a `key = value` line in the file given by --config):
   --config FILE           settings file; options on the command line win

@@ -13,8 +13,10 @@
 namespace zv::server {
 
 struct Settings {
-  std::string command;  // "serve", "list" or "remove"
+  std::string command;  // "serve", "list", "remove" or "daily"
   std::int64_t remove_id = 0;
+  std::string daily_date;  // daily: the first date, YYYY-MM-DD
+  int daily_days = 1;      // and how many days
 
   std::string listen = "127.0.0.1:8443";
   std::string db;  // sqlite:PATH or postgresql://...; see default_db_url()

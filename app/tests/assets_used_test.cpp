@@ -51,6 +51,11 @@ TEST(Assets, EverySpriteIsDrawnAndEverySoundPlayedSomewhere) {
         tap(h, *group);
         collect(h, 2);
       }
+      // The day's ranking switches to yesterday's (and its control to "Today").
+      if (Object* day = h.rt().first("daily_day_o")) {
+        tap(h, *day);
+        collect(h, 3);
+      }
     }
   }
   std::vector<std::string> unused;

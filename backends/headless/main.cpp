@@ -1,6 +1,7 @@
 // zorvanta-sim: the whole game without a window, driven by a script.
 //   zorvanta-sim [--data DIR] [--seed N] [--udid TEXT] [--script FILE] [--assets DIR]
-//                [--service URL] [--ca-file FILE]
+//                [--service URL] [--ca-file FILE] [--date YYYY-MM-DD]
+//   zorvanta-sim --print-daily YYYY-MM-DD [DAYS]
 // The data folder's settings.ini is read as the desktop game reads it. With
 // --service the requests go to that leaderboard over HTTPS; the script line
 // `sync` then waits until every request in flight has its reply, which the
@@ -13,6 +14,7 @@
 #include <iostream>
 
 #include "game/settings_file.h"
+#include "model/daily.h"
 #include "platform/curl/curl_http.h"
 #include "platform/dir_store.h"
 #include "backends/headless/sim.h"
@@ -25,6 +27,13 @@ int main(int argc, char** argv) {
   if (!zv::parse_sim_command_line(argc, argv, &cl, &error)) {
     std::cerr << "zorvanta-sim: " << error << "\n";
     return 2;
+  }
+  if (cl.print_daily) {
+    // The puzzles as the game makes them, to compare with the service's.
+    for (int i = 0; i < cl.print_days; ++i)
+      std::cout << zv::daily::format_puzzle(
+          zv::daily::make_puzzle(zv::daily::date_of_day(zv::daily::day_number(*cl.print_daily) + i)));
+    return 0;
   }
   std::optional<zv::TempDir> temp;
   if (cl.options.data_dir.empty()) {

@@ -11,6 +11,7 @@ Sim::Sim(SimOptions options)
       device_(options_.udid, options_.seed),
       host_(assets_) {
   files_.remove_stale_temporaries();
+  if (options_.utc_seconds) device_.set_utc_seconds(*options_.utc_seconds);
   if (!host_.ok()) {
     error_ = host_.error();
     return;

@@ -24,6 +24,7 @@ struct SimOptions {
   std::string asset_dir;  // the game's assets
   std::optional<std::uint64_t> seed;
   std::optional<std::string> udid;
+  std::optional<std::int64_t> utc_seconds;   // the device's clock; default HeadlessDevice::kDefaultDate
   GameSettings settings;
   // A real HTTP client (e.g. for --service); null: requests are recorded and
   // answered by `reply` lines.

@@ -2,6 +2,8 @@
 
 #include "driver/options.h"
 
+#include "model/daily.h"
+
 #ifndef ZV_ASSET_DIR
 #define ZV_ASSET_DIR "assets"
 #endif
@@ -36,6 +38,31 @@ bool parse_sim_command_line(int argc, char** argv, SimCommandLine* out, std::str
     } else if (arg == "--ca-file") {
       if (!value(&v)) return false;
       out->ca_file = v;
+    } else if (arg == "--date") {
+      if (!value(&v)) return false;
+      std::optional<daily::Date> date = daily::parse_date(v);
+      if (!date) {
+        *error = "--date needs a date YYYY-MM-DD";
+        return false;
+      }
+      out->options.utc_seconds = daily::day_number(*date) * 86400 + 12 * 3600;   // noon UTC
+    } else if (arg == "--print-daily") {
+      if (!value(&v)) return false;
+      std::optional<daily::Date> date = daily::parse_date(v);
+      if (!date) {
+        *error = "--print-daily needs a date YYYY-MM-DD";
+        return false;
+      }
+      out->print_daily = *date;
+      out->print_days = 1;
+      if (i + 1 < argc && argv[i + 1][0] != '-') {
+        char* end = nullptr;
+        out->print_days = static_cast<int>(std::strtol(argv[++i], &end, 10));
+        if (*end != '\0' || out->print_days < 1 || out->print_days > 9999) {
+          *error = "--print-daily DATE [DAYS]: DAYS is 1..9999";
+          return false;
+        }
+      }
     } else {
       *error = "unknown option " + arg;
       return false;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "backends/headless/sim.h"
+#include "model/daily.h"
 
 namespace zv {
 
@@ -16,6 +17,9 @@ struct SimCommandLine {
   // values of settings.ini in the data folder.
   std::optional<std::string> service_url;
   std::optional<std::string> ca_file;
+  // --print-daily DATE [DAYS]: print the puzzles of the day from DATE on and exit.
+  std::optional<daily::Date> print_daily;
+  int print_days = 1;
 };
 
 // Fills *out from argv; false with a message on a bad option.

@@ -4,6 +4,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <utility>
@@ -17,6 +18,10 @@ void DesktopDevice::keep_screen_awake() { SDL_DisableScreenSaver(); }
 
 std::uint64_t DesktopDevice::changing_seed() {
   return seed_ ? *seed_ : fresh_seed();
+}
+
+std::int64_t DesktopDevice::utc_seconds() const {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 void FailingHttp::poll(Runtime& runtime) {

@@ -19,6 +19,7 @@ class DesktopDevice : public Device {
   std::optional<std::string> unique_id() const override { return id_; }
   void keep_screen_awake() override;
   std::uint64_t changing_seed() override;
+  std::int64_t utc_seconds() const override;
 
  private:
   std::optional<std::string> id_;

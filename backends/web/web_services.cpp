@@ -1,5 +1,6 @@
 #include "backends/web/web_services.h"
 
+#include <chrono>
 #include <cstdlib>
 
 #include "game/install_id.h"
@@ -65,6 +66,10 @@ std::uint64_t WebDevice::changing_seed() {
   std::uint64_t seed = 0;
   for (std::uint8_t b : bytes) seed = seed << 8 | b;
   return seed;
+}
+
+std::int64_t WebDevice::utc_seconds() const {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 }  // namespace zv

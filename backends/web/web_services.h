@@ -65,6 +65,7 @@ class WebDevice : public Device {
   std::optional<std::string> unique_id() const override { return id_; }
   void keep_screen_awake() override;
   std::uint64_t changing_seed() override;
+  std::int64_t utc_seconds() const override;
 
  private:
   std::string id_;

@@ -35,6 +35,24 @@ TEST(Ini, TextsAndNumbersReadBackExactly) {
   }
 }
 
+TEST(Ini, ARemovedSectionLeavesTheOthers) {
+  TempDir dir;
+  DirStore store(dir.path());
+  IniFile ini(&store);
+  ini.open("t.ini");
+  ini.write_number("old", "1", 1);
+  ini.write_number("new", "1", 2);
+  ASSERT_TRUE(ini.close());
+  ini.open("t.ini");
+  ini.remove_section("old");
+  ini.remove_section("never there");
+  ASSERT_TRUE(ini.close());
+  ini.open("t.ini");
+  EXPECT_EQ(ini.read_number("old", "1", -1), -1);
+  EXPECT_EQ(ini.read_number("new", "1", -1), 2);
+  ini.close();
+}
+
 TEST(Ini, ReadsThePlainFormAndFallsBackOnMissingOrNonNumericKeys) {
   const IniData d = parse_ini(
       "; written by hand\r\n[SAVE]\r\n1=12\n  2 = 345  \n3=Ann Lee\n4=\"Quoted Name\"\n"

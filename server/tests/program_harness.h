@@ -86,10 +86,14 @@ class Program {
     return std::nullopt;
   }
 
-  void signal(int sig) const { kill(pid_, sig); }
+  // Only ever to the program: kill(-1, ...) would reach every process.
+  void signal(int sig) const {
+    if (pid_ > 0) kill(pid_, sig);
+  }
 
   // Returns the exit status as waitpid gives it.
   int signal_and_wait(int sig) {
+    if (pid_ <= 0) return 0;
     kill(pid_, sig);
     int status = 0;
     waitpid(pid_, &status, 0);

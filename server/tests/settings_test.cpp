@@ -63,6 +63,9 @@ TEST(Settings, RefusesWhatCannotWork) {
       {"list", "--db"},
       {"launch"},
       {"--config", "/nonexistent/zv.conf", "list"},
+      {"daily"},
+      {"daily", "2026-12-24", "x"},
+      {"daily", "2026-12-24", "7", "8"},
   };
   for (const auto& args : bad) {
     std::string joined;
@@ -72,6 +75,10 @@ TEST(Settings, RefusesWhatCannotWork) {
   ParseResult r = parse({"remove", "42", "--db", "sqlite:/tmp/x.db"});
   ASSERT_TRUE(r.ok);
   EXPECT_EQ(r.settings.remove_id, 42);
+  r = parse({"daily", "2026-12-24", "7"});
+  ASSERT_TRUE(r.ok);
+  EXPECT_EQ(r.settings.daily_date, "2026-12-24");
+  EXPECT_EQ(r.settings.daily_days, 7);
 }
 
 TEST(Settings, ListenTakesIpv6InBrackets) {

@@ -5,6 +5,7 @@
 //                                 solve a level file's board again (M in millions)
 //   check DIR                     parse every level file and replay its solution
 //   table DIR                     the Markdown table of docs/levels.md
+//   daily DATE                    the puzzle of the day of DATE (YYYY-MM-DD) with a par solution
 // scripts/make-levels runs `make` and `table` over the committed plan.
 
 #include <cstdio>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "model/board.h"
+#include "model/daily.h"
 #include "model/level_file.h"
 #include "tools/levels/maker.h"
 #include "tools/levels/plan.h"
@@ -31,7 +33,8 @@ int usage() {
                "       zorvanta-levels try FIRST[-LAST] PARAMS...\n"
                "       zorvanta-levels solve FILE [--budget MILLIONS] [--seconds S] [--states MILLIONS]\n"
                "       zorvanta-levels check DIR\n"
-               "       zorvanta-levels table DIR\n");
+               "       zorvanta-levels table DIR\n"
+               "       zorvanta-levels daily YYYY-MM-DD\n");
   return 2;
 }
 
@@ -169,5 +172,12 @@ int main(int argc, char** argv) {
   }
   if (command == "check" && args.size() == 2) return run_check(args[1]);
   if (command == "table" && args.size() == 2) return run_table(args[1]);
+  if (command == "daily" && args.size() == 2) {
+    const std::optional<daily::Date> date = daily::parse_date(args[1]);
+    if (!date) return usage();
+    const daily::Puzzle p = daily::make_puzzle(*date);
+    std::printf("%ssolution %s\n", daily::format_puzzle(p).c_str(), p.solution.c_str());
+    return 0;
+  }
   return usage();
 }

@@ -1,0 +1,68 @@
+#include "daily/daily_play.h"
+
+#include "leaderboard/requests.h"
+#include "protocol/daily_format.h"
+
+namespace zv {
+
+namespace {
+
+DailyLevel as_level(const daily::Puzzle& p) {
+  DailyLevel out{p, {}};
+  LevelFile& file = out.level.file;
+  file.origin_x = p.origin_x;
+  file.origin_y = p.origin_y;
+  file.params = p.params;
+  file.picture = std::string(daily::weekday_name(p.date));   // shown under the miniature
+  file.solution = p.solution;
+  file.optimal = p.proven;
+  file.lower_bound = p.par;
+  file.board = p.board.to_grid();
+  file.goal = LetterGrid{p.goal.cols, p.goal.rows, {}};
+  for (const auto& e : p.goal.entries) file.goal.letters += e ? colour_letter(*e) : kNoCellLetter;
+  for (const PlacedColour& g : level_goal(file))
+    out.level.goal.push_back({std::string(colour_kind(g.colour)), double(g.x), double(g.y)});
+  return out;
+}
+
+}  // namespace
+
+daily::Date DailyPlay::today(Runtime& runtime) const { return daily::utc_date(runtime.device().utc_seconds()); }
+
+daily::Date DailyPlay::yesterday(Runtime& runtime) const {
+  return daily::date_of_day(daily::day_number(today(runtime)) - 1);
+}
+
+const DailyLevel& DailyPlay::level_of(const daily::Date& date) {
+  const std::int64_t day = daily::day_number(date);
+  auto it = levels_.find(day);
+  if (it == levels_.end()) it = levels_.emplace(day, as_level(daily::make_puzzle(date))).first;
+  return it->second;
+}
+
+int DailyPlay::request_ranking(Runtime& runtime, const daily::Date& date) {
+  const GameSettings& s = game_.settings();
+  return runtime.http_post(s.service_url + std::string(daily_format::kListPath),
+                           daily_list_body(device_id(runtime), s.client_value, daily::format_date(date)),
+                           std::string(kFormContentType));
+}
+
+int DailyPlay::send_play(Runtime& runtime, const std::string& date, const std::string& run, std::int64_t frames) {
+  const GameSettings& s = game_.settings();
+  return runtime.http_post(
+      s.service_url + std::string(daily_format::kSubmitPath),
+      daily_submit_body(device_id(runtime), game_.state().namelocal, s.client_value, date, run, frames),
+      std::string(kFormContentType));
+}
+
+std::string daily_submit_body(std::string_view id, std::string_view name, std::string_view client_value,
+                              std::string_view date, std::string_view run, std::int64_t frames) {
+  return "id=" + form_value(id) + "&name=" + form_value(name) + "&hash=" + form_value(client_value) +
+         "&date=" + form_value(date) + "&run=" + form_value(run) + "&frames=" + std::to_string(frames);
+}
+
+std::string daily_list_body(std::string_view id, std::string_view client_value, std::string_view date) {
+  return "id=" + form_value(id) + "&hash=" + form_value(client_value) + "&date=" + form_value(date);
+}
+
+}  // namespace zv

@@ -1,0 +1,102 @@
+#include "daily/daily_record.h"
+
+#include <algorithm>
+#include <sstream>
+
+#include "model/daily.h"
+
+namespace zv {
+
+namespace {
+
+// The dates with a section, in the file's own list (INI has no list of sections).
+constexpr const char* kIndexSection = "daily";
+constexpr const char* kIndexKey = "dates";
+
+std::vector<std::string> dates_in(IniFile& ini) {
+  std::istringstream words(ini.read_text(kIndexSection, kIndexKey, ""));
+  std::vector<std::string> out;
+  for (std::string d; words >> d;) out.push_back(d);
+  return out;
+}
+
+// Days kept before the newest play's.
+constexpr std::int64_t kDaysKept = 7;
+
+bool too_old(const std::string& date, const std::string& newest) {
+  const std::optional<daily::Date> d = daily::parse_date(date), n = daily::parse_date(newest);
+  return !d || !n || daily::day_number(*d) < daily::day_number(*n) - kDaysKept;
+}
+
+std::optional<DailyRecord> read_open(IniFile& ini, const std::string& date) {
+  const double moves = ini.read_number(date, "moves", 0);
+  if (moves <= 0) return std::nullopt;
+  DailyRecord r;
+  r.date = date;
+  r.moves = static_cast<int>(moves);
+  r.frames = static_cast<std::int64_t>(ini.read_number(date, "frames", 0));
+  r.run = ini.read_text(date, "run", "");
+  r.queued = ini.read_number(date, "queued", 0) != 0;
+  return r;
+}
+
+}  // namespace
+
+std::optional<DailyRecord> read_daily_record(Runtime& runtime, const std::string& date) {
+  IniFile& ini = runtime.ini();
+  if (!ini.exists(kDailyFile)) return std::nullopt;
+  ini.open(kDailyFile);
+  std::optional<DailyRecord> r = read_open(ini, date);
+  ini.close();
+  return r;
+}
+
+bool keep_daily_play(Runtime& runtime, const DailyRecord& play) {
+  IniFile& ini = runtime.ini();
+  ini.open(kDailyFile);
+  const std::optional<DailyRecord> old = read_open(ini, play.date);
+  const bool better = !old || play.moves < old->moves || (play.moves == old->moves && play.frames < old->frames);
+  if (better) {
+    // Only the last days matter (the service takes a day's plays for 48
+    // hours after it); older ones go, so that the file stays small.
+    std::vector<std::string> dates;
+    for (const std::string& d : dates_in(ini)) {
+      if (d != play.date && too_old(d, play.date))
+        ini.remove_section(d);
+      else if (d != play.date)
+        dates.push_back(d);
+    }
+    dates.push_back(play.date);
+    std::sort(dates.begin(), dates.end());
+    std::string list;
+    for (const std::string& d : dates) list += (list.empty() ? "" : " ") + d;
+    ini.write_text(kIndexSection, kIndexKey, list);
+    ini.write_number(play.date, "moves", play.moves);
+    ini.write_number(play.date, "frames", static_cast<double>(play.frames));
+    ini.write_text(play.date, "run", play.run);
+    ini.write_number(play.date, "queued", 1);
+  }
+  ini.close();
+  return better;
+}
+
+std::vector<DailyRecord> queued_daily_plays(Runtime& runtime) {
+  IniFile& ini = runtime.ini();
+  std::vector<DailyRecord> out;
+  if (!ini.exists(kDailyFile)) return out;
+  ini.open(kDailyFile);
+  for (const std::string& d : dates_in(ini))
+    if (std::optional<DailyRecord> r = read_open(ini, d); r && r->queued) out.push_back(*r);
+  ini.close();
+  return out;
+}
+
+void mark_daily_sent(Runtime& runtime, const std::string& date) {
+  IniFile& ini = runtime.ini();
+  if (!ini.exists(kDailyFile)) return;
+  ini.open(kDailyFile);
+  if (ini.read_number(date, "queued", 0) != 0) ini.write_number(date, "queued", 0);
+  ini.close();
+}
+
+}  // namespace zv

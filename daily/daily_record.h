@@ -1,0 +1,40 @@
+#pragma once
+// The player's own daily results in the data folder (daily.ini): per date
+// the best play (moves, frames, the run) and whether it still waits to be
+// sent, so that a result made offline reaches the service when it answers
+// again. Written atomically through the runtime's INI file. Called by the
+// daily screens (daily/).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/runtime.h"
+
+namespace zv {
+
+inline constexpr const char* kDailyFile = "daily.ini";
+
+struct DailyRecord {
+  std::string date;      // YYYY-MM-DD
+  int moves = 0;
+  std::int64_t frames = 0;
+  std::string run;       // as the service takes it
+  bool queued = false;   // not yet answered by the service
+  bool operator==(const DailyRecord&) const = default;
+};
+
+std::optional<DailyRecord> read_daily_record(Runtime& runtime, const std::string& date);
+
+// Keeps a play when it beats the date's stored one (fewer moves, or as many
+// in fewer frames), and queues it to be sent. True when it was kept.
+bool keep_daily_play(Runtime& runtime, const DailyRecord& play);
+
+// The dates whose best play waits to be sent, oldest first.
+std::vector<DailyRecord> queued_daily_plays(Runtime& runtime);
+
+// The service answered the date's play: it is not sent again.
+void mark_daily_sent(Runtime& runtime, const std::string& date);
+
+}  // namespace zv

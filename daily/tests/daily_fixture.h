@@ -1,0 +1,87 @@
+#pragma once
+// A game whose device shows a given UTC date, with the requests it sends
+// kept for the test to read and answer, and the pointer moves that play a
+// puzzle of the day's par solution on its board screen.
+
+#include <memory>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "model/daily.h"
+#include "backends/headless/sim.h"
+#include "backends/headless/test_support.h"
+
+namespace zv::testing {
+
+struct DailyGame {
+  TempDir data;
+  RecordingHttp* http = nullptr;  // owned by the Sim
+  std::unique_ptr<Sim> sim;
+  std::vector<RecordingHttp::Sent> sent;
+
+  explicit DailyGame(const std::string& date, std::string udid = "phone-1") { start(date, std::move(udid)); }
+
+  // A new run of the game on the same data folder (the queue and results stay).
+  void start(const std::string& date, std::string udid = "phone-1") {
+    SimOptions options;
+    options.data_dir = data.path();
+    options.asset_dir = ZV_ASSET_DIR;
+    options.seed = 7;
+    options.udid = std::move(udid);
+    options.utc_seconds = daily::day_number(*daily::parse_date(date)) * 86400 + 12 * 3600;
+    auto recorder = std::make_unique<RecordingHttp>();
+    http = recorder.get();
+    options.http = std::move(recorder);
+    sent.clear();
+    sim = std::make_unique<Sim>(std::move(options));
+    if (!sim->ok()) throw std::runtime_error(sim->error());
+  }
+
+  Runtime& rt() { return sim->runtime(); }
+  void step(int frames = 1) {
+    sim->step(frames);
+    for (auto& s : http->take_sent()) sent.push_back(std::move(s));
+  }
+  void run(const std::string& lines) {
+    std::string what;
+    std::istringstream in(lines);
+    for (std::string line; std::getline(in, line);) {
+      std::ostringstream ignored;
+      if (!sim->run_line(line, ignored, &what)) throw std::runtime_error(line + ": " + what);
+      for (auto& s : http->take_sent()) sent.push_back(std::move(s));
+    }
+  }
+  void reply(int id, int status, int http_status, const std::string& body) {
+    rt().post_http_reply({id, status, http_status, body});
+  }
+  nlohmann::json state() { return nlohmann::json::parse(sim->state_json()); }
+  nlohmann::json object(const std::string& kind) {
+    auto found = instances_of(state(), kind);
+    if (found.size() != 1) throw std::runtime_error("expected one " + kind + " on " + rt().screen());
+    return found[0];
+  }
+
+  // From start-up to the menu, then a tap on the Daily control.
+  void open_daily() {
+    step(70);
+    run("down 540 90\nup\nstep 2");
+  }
+
+  // The par solution, each slide held for one frame and let go, `gap` frames apart.
+  void play_par(const std::string& date, int gap = 16) {
+    const daily::Puzzle p = daily::make_puzzle(*daily::parse_date(date));
+    int x = p.origin_x + 100 * p.board.empty_col(), y = p.origin_y + 100 * p.board.empty_row();
+    for (char m : p.solution) {
+      const int bx = x + (m == 'L' ? 100 : m == 'R' ? -100 : 0), by = y + (m == 'U' ? 100 : m == 'D' ? -100 : 0);
+      run("down " + std::to_string(bx) + " " + std::to_string(by) + "\nstep 1\nup\nstep " + std::to_string(gap - 1));
+      x = bx;
+      y = by;
+    }
+  }
+};
+
+}  // namespace zv::testing

@@ -1,0 +1,182 @@
+// The puzzle of the day and the replay of a run: dates and weekdays, the
+// same puzzle from the same date, a par the solver proved, difficulty that
+// grows through the week; runs the game can play are proven with their
+// moves and time, forged ones are refused with the reason.
+
+#include <gtest/gtest.h>
+
+#include "model/daily.h"
+#include "model/generator.h"
+#include "model/run_check.h"
+
+namespace zv::daily {
+namespace {
+
+TEST(DailyDate, ReadsWritesAndCountsDays) {
+  struct Case {
+    const char* text;
+    bool valid;
+    int weekday;   // 0 Monday
+  };
+  const Case cases[] = {{"2026-12-21", true, 0}, {"2026-12-27", true, 6}, {"2000-01-01", true, 5},
+                        {"2024-02-29", true, 3}, {"2025-02-29", false, 0}, {"2026-13-01", false, 0},
+                        {"2026-1-01", false, 0}, {"1999-12-31", false, 0}, {"2026-12-2x", false, 0},
+                        {"", false, 0}};
+  for (const Case& c : cases) {
+    std::optional<Date> d = parse_date(c.text);
+    ASSERT_EQ(d.has_value(), c.valid) << c.text;
+    if (!d) continue;
+    EXPECT_EQ(format_date(*d), c.text);
+    EXPECT_EQ(weekday(*d), c.weekday) << c.text;
+    EXPECT_EQ(date_of_day(day_number(*d)), *d);
+  }
+  EXPECT_EQ(day_number({1970, 1, 1}), 0);
+  EXPECT_EQ(format_date(utc_date(1798070400)), "2026-12-24");        // 00:00:00 UTC
+  EXPECT_EQ(format_date(utc_date(1798070400 - 1)), "2026-12-23");    // a second before
+  for (std::int64_t day = 10950; day < 10950 + 800; ++day) EXPECT_EQ(day_number(date_of_day(day)), day);
+}
+
+TEST(DailyPuzzle, SameDateSamePuzzleWithAProvenParThatSolves) {
+  const Date monday = *parse_date("2026-12-21");
+  for (int i = 0; i < 14; ++i) {
+    const Date date = date_of_day(day_number(monday) + i);
+    const Puzzle p = make_puzzle(date);
+    EXPECT_EQ(format_puzzle(p), format_puzzle(make_puzzle(date)));
+    EXPECT_TRUE(p.proven) << format_date(date);
+    EXPECT_FALSE(goal_met(p.board, p.goal)) << format_date(date);
+    EXPECT_EQ(static_cast<int>(p.solution.size()), p.par);
+    std::optional<Board> end = p.board.apply_all(p.solution);
+    ASSERT_TRUE(end);
+    EXPECT_TRUE(goal_met(*end, p.goal));
+    // Every cell on the screen area of a level.
+    EXPECT_GE(p.origin_x, levels::kMinX);
+    EXPECT_LE(p.origin_x + 100 * (p.board.cols() - 1), levels::kMaxX);
+    EXPECT_GE(p.origin_y, levels::kMinY);
+    EXPECT_LE(p.origin_y + 100 * (p.board.rows() - 1), levels::kMaxY);
+  }
+  EXPECT_NE(format_puzzle(make_puzzle(monday)), format_puzzle(make_puzzle(date_of_day(day_number(monday) + 7))));
+}
+
+TEST(DailyPuzzle, MondayIsShortAndSundayLong) {
+  int par[7] = {}, cells[7] = {};
+  const Date monday = *parse_date("2027-03-01");
+  for (int week = 0; week < 4; ++week)
+    for (int d = 0; d < 7; ++d) {
+      const Puzzle p = make_puzzle(date_of_day(day_number(monday) + 7 * week + d));
+      par[d] += p.par;
+      cells[d] = p.board.cols() * p.board.rows();
+    }
+  EXPECT_LT(par[0], par[3]);
+  EXPECT_LT(par[3], par[6]);
+  EXPECT_LT(cells[0], cells[6]);
+}
+
+// A run as the game plays it: each slide once the previous block rests.
+std::vector<Slide> patient_run(const std::string& moves, std::int64_t first = 30, std::int64_t gap = kSlideFrames) {
+  std::vector<Slide> run;
+  for (std::size_t i = 0; i < moves.size(); ++i)
+    run.push_back({first + static_cast<std::int64_t>(i) * gap, *move_from_letter(moves[i])});
+  return run;
+}
+
+TEST(RunCheck, ProvesARunTheGameCanPlay) {
+  const Puzzle p = make_puzzle(*parse_date("2026-12-24"));
+  const std::vector<Slide> run = patient_run(p.solution);
+  const std::int64_t last = run.back().frame;
+  const RunResult r = check_run(p.board, p.goal, run, earliest_finish(last));
+  ASSERT_TRUE(r.proven) << r.refusal;
+  EXPECT_EQ(r.moves, p.par);
+  EXPECT_EQ(r.frames, last + 20);
+  EXPECT_EQ(r.seconds, (last + 19) / 60);
+  // Slower is fine, and so is a detour that comes back.
+  std::string detour = p.solution;
+  const char back = move_letter(opposite(*move_from_letter(detour[0])));
+  detour.insert(1, std::string(1, back) + detour[0]);
+  const RunResult slow = check_run(p.board, p.goal, patient_run(detour, 100, 40), 100000);
+  ASSERT_TRUE(slow.proven) << slow.refusal;
+  EXPECT_EQ(slow.moves, p.par + 2);
+  EXPECT_EQ(slow.seconds, 99999 / 60);
+}
+
+TEST(RunCheck, AnotherBlockMayStartWhileOneGlides) {
+  // One row: the empty cell on the left; two slides left move two different blocks.
+  const Board board(3, 1, {Cell::Empty, Cell::Blue, Cell::Red});
+  GoalPattern goal{3, 1, {Colour::Blue, Colour::Red, std::nullopt}};
+  const std::vector<Slide> quick = {{1, Move::Left}, {2, Move::Left}};
+  EXPECT_TRUE(check_run(board, goal, quick, earliest_finish(2)).proven);
+  // Keys may start both in one frame.
+  const std::vector<Slide> together = {{5, Move::Left}, {5, Move::Left}};
+  EXPECT_TRUE(check_run(board, goal, together, earliest_finish(5)).proven);
+  // The same block twice: only once it rests.
+  const std::vector<Slide> back = {{1, Move::Left}, {10, Move::Right}, {12, Move::Left}, {40, Move::Left}};
+  EXPECT_FALSE(check_run(board, goal, back, 100).proven);
+  const std::vector<Slide> rested = {{1, Move::Left}, {16, Move::Right}, {31, Move::Left}, {32, Move::Left}};
+  EXPECT_TRUE(check_run(board, goal, rested, 100).proven);
+}
+
+TEST(RunCheck, RefusesForgedRuns) {
+  const Puzzle p = make_puzzle(*parse_date("2026-12-24"));
+  const Puzzle other = make_puzzle(*parse_date("2026-12-25"));
+  const std::vector<Slide> good = patient_run(p.solution);
+  const std::int64_t finish = earliest_finish(good.back().frame);
+  auto with = [&](auto change) {
+    std::vector<Slide> run = good;
+    change(run);
+    return run;
+  };
+  // A slide no block can make (from the board's edge), where the run first allows one.
+  std::vector<Slide> impossible;
+  Board b = p.board;
+  for (std::size_t i = 0; i < good.size() && impossible.empty(); ++i) {
+    for (Move m : kMoves)
+      if (!b.apply(m) && impossible.empty()) {
+        impossible = good;
+        impossible.insert(impossible.begin() + static_cast<std::ptrdiff_t>(i), {good[i].frame - 1, m});
+      }
+    b = *b.apply(good[i].move);
+  }
+  ASSERT_FALSE(impossible.empty());
+  struct Case {
+    const char* what;
+    Board board;
+    std::vector<Slide> run;
+    std::int64_t finish;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {"frames too few", p.board, good, finish - 1, "the goal test cannot come before frame"},
+      {"a slide that is not possible", p.board, impossible, finish, "no block can make it"},
+      {"the wrong board", other.board, good, finish, ""},
+      {"unsolved", p.board, with([](auto& r) { r.pop_back(); }), finish, "does not solve"},
+      {"no slides", p.board, {}, finish, "no slides"},
+      {"a slide before the one before", p.board, with([](auto& r) { r[1].frame = r[0].frame - 1; }), finish, "before the one before"},
+      {"a slide in frame 0", p.board, with([](auto& r) { r[0].frame = 0; }), finish, "frame 0"},
+      {"a block sent back while it glides", p.board,
+       with([](auto& r) {
+         const Slide first = r[0];
+         r.insert(r.begin() + 1, {{first.frame + 14, opposite(first.move)}, {first.frame + 29, first.move}});
+         for (std::size_t i = 3; i < r.size(); ++i) r[i].frame += 100;
+       }),
+       finish + 200, "still gliding"},
+  };
+  for (const Case& c : cases) {
+    const RunResult r = check_run(c.board, p.goal, c.run, c.finish);
+    EXPECT_FALSE(r.proven) << c.what;
+    EXPECT_NE(r.refusal.find(c.refusal), std::string::npos) << c.what << ": " << r.refusal;
+  }
+}
+
+TEST(RunCheck, RunTextRoundTripsAndRefusesJunk) {
+  const std::vector<Slide> run = {{31, Move::Left}, {47, Move::Up}, {87, Move::Right}, {1000, Move::Down}};
+  EXPECT_EQ(format_run(run), "31L16U40R913D");
+  EXPECT_EQ(parse_run("31L16U40R913D"), run);
+  EXPECT_EQ(parse_run(""), std::vector<Slide>{});
+  for (const char* junk : {"L", "31", "31X", "31L16", "-1L", "3 1L", "99999999999999999999L"})
+    EXPECT_FALSE(parse_run(junk)) << junk;
+  std::string huge;
+  for (std::size_t i = 0; i <= kMaxRunSlides; ++i) huge += "1L";
+  EXPECT_FALSE(parse_run(huge));
+}
+
+}  // namespace
+}  // namespace zv::daily
