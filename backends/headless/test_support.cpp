@@ -48,4 +48,10 @@ std::vector<nlohmann::json> instances_of(const nlohmann::json& state, const std:
   return out;
 }
 
+LevelFile shipped_level(int n) {
+  LevelParse parsed = load_level_file(std::string(ZV_ASSET_DIR) + "/levels/" + level_file_name(n));
+  if (!parsed.level) throw std::runtime_error(parsed.error);
+  return *parsed.level;
+}
+
 }  // namespace zv::testing

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "backends/headless/sim.h"
+#include "model/level_file.h"
 #include "driver/temp_dir.h"
 
 namespace zv::testing {
@@ -40,6 +41,9 @@ struct SimHarness {
   Runtime& rt() { return sim->runtime(); }
   GameState& game_state() { return sim->game().state(); }
 };
+
+// Level n as the game ships it (assets/levels); throws when it cannot be read.
+LevelFile shipped_level(int n);
 
 // The instances of `kind` in a state JSON.
 std::vector<nlohmann::json> instances_of(const nlohmann::json& state, const std::string& kind);

@@ -37,8 +37,7 @@ std::string at(double x, double y) { return std::to_string(x) + " " + std::to_st
 class Race {
  public:
   Race() : h_("[SAVE]\n1=1\n2=50\n3=Ann\n") {
-    LevelParse parsed = load_level_file(std::string(ZV_ASSET_DIR) + "/levels/" + level_file_name(1));
-    level_ = *parsed.level;
+    level_ = testing::shipped_level(1);
     h_.run("step 62\ngoto room1\nstep 1\n");
     auto skip = testing::instances_of(h_.state(), "objectSkipLevel").at(0)["bbox"];
     skip_ = at((skip[0].get<double>() + skip[2].get<double>()) / 2, (skip[1].get<double>() + skip[3].get<double>()) / 2);

@@ -15,12 +15,6 @@
 namespace zv {
 namespace {
 
-LevelFile level_file(int n) {
-  LevelParse parsed = load_level_file(std::string(ZV_ASSET_DIR) + "/levels/" + level_file_name(n));
-  if (!parsed.level) throw std::runtime_error(parsed.error);
-  return *parsed.level;
-}
-
 struct Shown {
   int lit = 0;
   int unlit = 0;
@@ -54,7 +48,7 @@ int met_on(const Board& board, const GoalPattern& goal) {
 
 TEST(GoalDisplay, MarksLightAndTheCountFollowsEverySlide) {
   for (int n : {1, 2, 45}) {
-    const LevelFile level = level_file(n);
+    const LevelFile level = testing::shipped_level(n);
     const GoalPattern goal = GoalPattern::from_grid(level.goal);
     const int entries = goal.entry_count();
     Board board = Board::from_grid(level.board);
@@ -83,7 +77,7 @@ TEST(GoalDisplay, MarksLightAndTheCountFollowsEverySlide) {
 
 TEST(GoalDisplay, ThePictureNameStandsUnderTheMiniature) {
   for (int n : {1, 2, 45}) {
-    const LevelFile level = level_file(n);
+    const LevelFile level = testing::shipped_level(n);
     testing::SimHarness h;
     h.run("step 62\ngoto " + level_screen_name(n) + "\nstep 2\n");
     const Object* mini = h.rt().first("goal_mini_o");

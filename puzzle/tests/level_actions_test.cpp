@@ -180,9 +180,7 @@ TEST(LevelHint, MarksTheBlockToSlideForTwoSecondsAndCostsTheThirdStar) {
 // the goal, never by a longer way than the one known at the start.
 TEST(LevelHint, FollowingTheHintsSolvesTheLevel) {
   for (int n : {5, 20, 35}) {
-    LevelParse parsed = load_level_file(std::string(ZV_ASSET_DIR) + "/levels/" + level_file_name(n));
-    ASSERT_TRUE(parsed.level) << parsed.error;
-    const LevelFile& level = *parsed.level;
+    const LevelFile level = testing::shipped_level(n);
     const GoalPattern goal = GoalPattern::from_grid(level.goal);
     const std::size_t half = level.solution.size() / 2;
     Board board = *Board::from_grid(level.board).apply_all(level.solution.substr(0, half));

@@ -10,15 +10,9 @@
 namespace zv {
 namespace {
 
-LevelFile level_file(int n) {
-  LevelParse parsed = load_level_file(std::string(ZV_ASSET_DIR) + "/levels/" + level_file_name(n));
-  if (!parsed.level) throw std::runtime_error(parsed.error);
-  return *parsed.level;
-}
-
 TEST(LevelPlay, EveryRecordedSolutionCompletesItsLevel) {
   for (int n = 1; n <= kLevelCount; ++n) {
-    LevelFile level = level_file(n);
+    LevelFile level = testing::shipped_level(n);
     testing::SimHarness h("[SAVE]\n1=" + std::to_string(n) + "\n2=0\n3=Tester\n");
     h.run("step 62\ngoto " + level_screen_name(n) + "\nstep 1\n");
     ASSERT_EQ(h.rt().screen(), level_screen_name(n));
@@ -41,7 +35,7 @@ TEST(LevelPlay, EveryRecordedSolutionCompletesItsLevel) {
 
 TEST(LevelPlay, EveryLevelScreenShowsItsGoal) {
   for (int n = 1; n <= kLevelCount; ++n) {
-    LevelFile level = level_file(n);
+    LevelFile level = testing::shipped_level(n);
     testing::SimHarness h;
     h.run("step 62\ngoto " + level_screen_name(n) + "\nstep 2\n");
     auto s = h.state();

@@ -13,12 +13,6 @@ namespace {
 
 using screens_test::Game;
 
-LevelFile level_file(int n) {
-  LevelParse parsed = load_level_file(std::string(ZV_ASSET_DIR) + "/levels/" + level_file_name(n));
-  if (!parsed.level) throw std::runtime_error(parsed.error);
-  return *parsed.level;
-}
-
 TEST(Walk, FromStartUpThroughLevelOneBackToTheGroup) {
   Game g(std::nullopt);  // frame 62, menu_room, nothing solved
   auto frame = [&] { return g.rt().frame(); };
@@ -37,7 +31,7 @@ TEST(Walk, FromStartUpThroughLevelOneBackToTheGroup) {
 
   g.tap("no_1");
   EXPECT_EQ(g.screen(), "room1");
-  const LevelFile level = level_file(1);
+  const LevelFile level = testing::shipped_level(1);
   ScreenPoint empty = level_marker(level);
   std::int64_t released = 0;
   for (char move : level.solution) {
