@@ -21,6 +21,7 @@
 
 #include "protocol/daily_format.h"
 #include "protocol/reply_format.h"
+#include "server/client_address.h"
 #include "server/core.h"
 #include "server/request_parser.h"
 #include "server/tls_socket.h"
@@ -38,7 +39,9 @@ class ConnectionBase {
 
 using Connections = std::unordered_set<ConnectionBase*>;
 
-void start_connection(Core& core, Connections& registry, boost::asio::ip::tcp::socket socket);
+// `counted_as`: the address key the per-address cap counted it under, or "".
+void start_connection(Core& core, Connections& registry, boost::asio::ip::tcp::socket socket,
+                      std::string counted_as);
 
 namespace connection_detail {
 
@@ -50,6 +53,7 @@ using Clock = std::chrono::steady_clock;
 using tcp = asio::ip::tcp;
 
 constexpr auto kStopGrace = std::chrono::seconds(2);
+constexpr auto kHealthDeadline = std::chrono::seconds(2);
 constexpr auto kLingerTime = std::chrono::seconds(1);
 constexpr int kLingerReads = 16;
 
@@ -66,12 +70,17 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
  public:
   static constexpr bool kTls = std::is_same_v<Stream, TlsSocket>;
 
-  Connection(Core& core, Connections& registry, tcp::socket socket, std::shared_ptr<asio::ssl::context> tls)
-      : core_(core), registry_(registry), stream_(make_stream(std::move(socket), tls.get())), tls_(std::move(tls)) {
+  Connection(Core& core, Connections& registry, tcp::socket socket, std::shared_ptr<asio::ssl::context> tls,
+             std::string counted_as)
+      : core_(core),
+        registry_(registry),
+        stream_(make_stream(std::move(socket), tls.get())),
+        tls_(std::move(tls)),
+        counted_as_(std::move(counted_as)) {
     registry_.insert(this);
     error_code ec;
     auto peer = lowest().remote_endpoint(ec);
-    if (!ec) remote_ = peer.address().to_string();
+    if (!ec) remote_ = address_key(peer.address());
   }
 
   static Stream make_stream(tcp::socket socket, asio::ssl::context* tls) {
@@ -85,6 +94,7 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
   ~Connection() override {
     registry_.erase(this);
     core_.open_connections--;
+    if (!counted_as_.empty()) core_.connections_per_address.remove(counted_as_);
   }
 
   void start() {
@@ -116,7 +126,21 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
   }
 
   void on_sweep(Clock::time_point now) override {
-    if (now >= deadline_) close_now();
+    if (now < deadline_) return;
+    if (waiting_for_health_) {
+      // The check did not answer in time: the database is as good as down.
+      waiting_for_health_ = false;
+      waiting_.reset();
+      return answer(503, reason_text(503));
+    }
+    if (phase_ == Phase::Body) {
+      // Says why before it closes; the read under way is given up.
+      timed_out_ = true;
+      error_code ignored;
+      lowest().cancel(ignored);
+      return refuse(408);
+    }
+    close_now();
   }
 
  private:
@@ -160,6 +184,9 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
 
   void on_head(error_code ec) {
     started_ = Clock::now();
+    // Closed by the stop while the head came in: the request is not taken,
+    // so nothing of it is stored without an answer.
+    if (!lowest().is_open()) return close_now();
     if (ec) {
       if (ec == http::error::header_limit) return refuse(431);
       if (ec == http::error::body_limit) return refuse(413);
@@ -185,6 +212,8 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
 
   void read_body() {
     http::async_read(stream_, buffer_, *parser_, [self = this->shared_from_this()](error_code ec, std::size_t) {
+      if (self->timed_out_) return;  // answered 408 already
+      if (!self->lowest().is_open()) return self->close_now();
       if (ec) {
         if (is_parse_error(ec)) return self->refuse(400);
         return self->close_now();
@@ -213,14 +242,11 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
     answer(404, reason_text(404));
   }
 
+  // The proxy appends the address it saw last; anything but a well-formed
+  // address there counts as the proxy itself.
   std::string client_address() const {
     if (core_.settings.trust_forwarded_for && !parser_->forwarded_for.empty()) {
-      // The proxy appends the address it saw last.
-      const std::string& chain = parser_->forwarded_for;
-      auto comma = chain.rfind(',');
-      std::string last = comma == std::string::npos ? chain : chain.substr(comma + 1);
-      auto b = last.find_first_not_of(' ');
-      if (b != std::string::npos) return last.substr(b, last.find_last_not_of(' ') - b + 1);
+      if (auto a = forwarded_address(parser_->forwarded_for)) return address_key(*a);
     }
     return remote_;
   }
@@ -284,20 +310,29 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
     });
   }
 
+  // The check runs on a thread of its own; while one is under way the last
+  // one's outcome answers, and the one that started it waits at most
+  // kHealthDeadline.
   void health() {
-    try {
-      // While writes fail, a small write of its own tells when they work again.
-      if (core_.writes_failing) {
-        core_.store.probe_write();
-        core_.writes_failing = false;
-      }
-      core_.store.ping();
-      answer(200, "ok");
-    } catch (const StoreError& e) {
-      core_.log("store error: " + one_line(e.what()));
-      answer(503, reason_text(503));
-    }
+    // The guard keeps this thread's loop, and so the connection's executor,
+    // alive until the check has ended, even when the deadline answered first.
+    auto ex = lowest().get_executor();
+    bool started = core_.health.start([self = this->shared_from_this(), ex, guard = asio::make_work_guard(ex)](
+                                          bool healthy) {
+      asio::post(ex, [self, healthy] {
+        if (!self->waiting_for_health_) return;
+        self->waiting_for_health_ = false;
+        self->waiting_.reset();
+        self->answer_health(healthy);
+      });
+    });
+    if (!started) return answer_health(core_.health.last_healthy());
+    waiting_.emplace(ex);
+    waiting_for_health_ = true;
+    expires_after(kHealthDeadline);
   }
+
+  void answer_health(bool healthy) { healthy ? answer(200, "ok") : answer(503, reason_text(503)); }
 
   bool closing() const { return close_after_ || core_.stopping || !parser_->keep_alive(); }
 
@@ -380,12 +415,15 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
   Connections& registry_;
   Stream stream_;
   std::shared_ptr<asio::ssl::context> tls_;  // kept alive for this connection
-  std::string remote_;
+  const std::string counted_as_;
+  std::string remote_;  // the peer's address key
   beast::flat_buffer buffer_;
   std::optional<RequestParser> parser_;
   Phase phase_ = Phase::Waiting;
   bool close_after_ = false;
   bool head_only_ = false;
+  bool waiting_for_health_ = false;
+  bool timed_out_ = false;  // the body's deadline passed: 408
   Clock::time_point started_{};
   std::string owned_;                              // the reply being sent, unless...
   std::shared_ptr<const ListReply> list_reply_;    // ...it is the cached list reply
@@ -395,14 +433,17 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
 
 }  // namespace connection_detail
 
-inline void start_connection(Core& core, Connections& registry, boost::asio::ip::tcp::socket socket) {
+inline void start_connection(Core& core, Connections& registry, boost::asio::ip::tcp::socket socket,
+                             std::string counted_as) {
   using namespace connection_detail;
   error_code ignored;
   socket.set_option(tcp::no_delay(true), ignored);
   if (core.settings.plain_http) {
-    std::make_shared<Connection<tcp::socket>>(core, registry, std::move(socket), nullptr)->start();
+    std::make_shared<Connection<tcp::socket>>(core, registry, std::move(socket), nullptr, std::move(counted_as))
+        ->start();
   } else {
-    std::make_shared<Connection<TlsSocket>>(core, registry, std::move(socket), core.tls.load())->start();
+    std::make_shared<Connection<TlsSocket>>(core, registry, std::move(socket), core.tls.load(), std::move(counted_as))
+        ->start();
   }
 }
 

@@ -1,16 +1,18 @@
 #pragma once
 // What every connection of the service shares: the settings, the store and
 // its submit queue, the list reply, the rate limits, the daily endpoints, the
-// TLS context and the counts the service keeps. Made by service.cpp, used by connection.h.
+// health check, the TLS context and the counts the service keeps. Made by service.cpp, used by connection.h.
 
 #include <atomic>
 #include <boost/asio/ssl/context.hpp>
 #include <memory>
 #include <string>
 
+#include "server/client_address.h"
 #include "server/daily_endpoints.h"
 #include "server/daily_store.h"
 #include "server/daily_work.h"
+#include "server/health.h"
 #include "server/list_cache.h"
 #include "server/rate_limiter.h"
 #include "server/reply.h"
@@ -82,6 +84,8 @@ struct Core {
   std::atomic<bool> writes_failing{false};
   std::atomic<bool> stopping{false};
   std::atomic<int> open_connections{0};
+  AddressCounts connections_per_address;
+  HealthCheck health{store, writes_failing, log};
   // Last: its thread runs the hooks above, so it stops before they go.
   SubmitQueue submit_queue;
 };

@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "protocol/reply_format.h"
+#include "server/client_address.h"
 #include "server/connection.h"
 #include "server/reply.h"
 #include "server/thread_signals.h"
@@ -160,7 +161,7 @@ struct Service::Impl {
   std::size_t next_worker = 0;
   ListenAddress address;
   unsigned max_connections;  // the setting, or less when the open files limit is lower
-  std::chrono::steady_clock::time_point last_refusal_log{};
+  std::chrono::steady_clock::time_point last_refusal_log{}, last_address_refusal_log{};
 
   std::mutex state_mutex;
   bool stop_requested = false;
@@ -185,21 +186,38 @@ struct Service::Impl {
         });
         return;
       }
+      std::string counted_as = per_address_key(socket);
       if (core.open_connections.load() >= static_cast<int>(max_connections)) {
-        refuse(socket);
+        refuse(socket, "refusing connections: max-connections (" + std::to_string(max_connections) + ") are open",
+               last_refusal_log);
+      } else if (!counted_as.empty() &&
+                 !core.connections_per_address.try_add(counted_as, core.settings.max_connections_per_address)) {
+        refuse(socket,
+               "refusing connections from " + counted_as + ": max-connections-per-address (" +
+                   std::to_string(core.settings.max_connections_per_address) + ") are open from it",
+               last_address_refusal_log);
       } else {
         core.open_connections++;
-        asio::post(target.context, [this, &target, socket = std::move(socket)]() mutable {
-          start_connection(core, target.connections, std::move(socket));
+        asio::post(target.context, [this, &target, socket = std::move(socket), counted_as]() mutable {
+          start_connection(core, target.connections, std::move(socket), std::move(counted_as));
         });
       }
       accept();
     });
   }
 
-  // Past max-connections: plain HTTP gets a reply that says so; TLS cannot
-  // without a handshake, so it is closed. Logged at most once a second.
-  void refuse(tcp::socket& socket) {
+  // The key the per-address cap counts a new connection under; "" when it
+  // is not counted (no cap, or every connection comes from a trusted proxy).
+  std::string per_address_key(tcp::socket& socket) {
+    if (core.settings.max_connections_per_address == 0 || core.settings.trust_forwarded_for) return "";
+    boost::system::error_code ec;
+    tcp::endpoint peer = socket.remote_endpoint(ec);
+    return ec ? "" : address_key(peer.address());
+  }
+
+  // Past a cap: plain HTTP gets a reply that says so; TLS cannot without a
+  // handshake, so it is closed. Logged at most once a second.
+  void refuse(tcp::socket& socket, const std::string& why, std::chrono::steady_clock::time_point& last_log) {
     if (core.settings.plain_http) {
       static const std::string reply =
           build_reply(503, "too many connections\n", core.common_headers, "", true);
@@ -209,10 +227,9 @@ struct Service::Impl {
       socket.shutdown(tcp::socket::shutdown_send, ignored);
     }
     auto now = std::chrono::steady_clock::now();
-    if (now - last_refusal_log >= std::chrono::seconds(1)) {
-      last_refusal_log = now;
-      core.log("refusing connections: max-connections (" + std::to_string(max_connections) +
-               ") are open");
+    if (now - last_log >= std::chrono::seconds(1)) {
+      last_log = now;
+      core.log(why);
     }
   }
 

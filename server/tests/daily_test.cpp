@@ -186,6 +186,7 @@ TEST(DailyCheck, RefusesWhatTheOtherEndpointsRefuseAndBadRunFields) {
       {"name of separators", "id=a&name=___&hash=4817&date=2026-12-24&run=30L&frames=66", 400},
       {"a date that is none", "id=a&name=A&hash=4817&date=2026-02-30&run=30L&frames=66", 400},
       {"a letter that is no slide", "id=a&name=A&hash=4817&date=2026-12-24&run=30X&frames=66", 400},
+      {"an empty run", "id=a&name=A&hash=4817&date=2026-12-24&run=&frames=66", 400},
       {"a slide without its frames", "id=a&name=A&hash=4817&date=2026-12-24&run=L&frames=66", 400},
       {"negative frames", "id=a&name=A&hash=4817&date=2026-12-24&run=30L&frames=-6", 400},
       {"huge frames", "id=a&name=A&hash=4817&date=2026-12-24&run=30L&frames=99999999999", 400},
