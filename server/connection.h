@@ -21,7 +21,9 @@
 
 #include "protocol/daily_format.h"
 #include "protocol/reply_format.h"
+#include "model/daily.h"
 #include "server/client_address.h"
+#include "server/daily_check.h"
 #include "server/core.h"
 #include "server/request_parser.h"
 #include "server/tls_socket.h"
@@ -54,6 +56,7 @@ using tcp = asio::ip::tcp;
 
 constexpr auto kStopGrace = std::chrono::seconds(2);
 constexpr auto kHealthDeadline = std::chrono::seconds(2);
+constexpr auto kDayDeadline = std::chrono::seconds(5);  // for a day being read from the database
 constexpr auto kLingerTime = std::chrono::seconds(1);
 constexpr int kLingerReads = 16;
 
@@ -127,9 +130,9 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
 
   void on_sweep(Clock::time_point now) override {
     if (now < deadline_) return;
-    if (waiting_for_health_) {
-      // The check did not answer in time: the database is as good as down.
-      waiting_for_health_ = false;
+    if (parked_) {
+      // The check, or the day's read, did not end in time.
+      parked_ = false;
       waiting_.reset();
       return answer(503, reason_text(503));
     }
@@ -290,24 +293,77 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
     send(list_reply_->response, 200);
   }
 
-  // A daily submit or list: checked, replayed and stored on the daily
-  // threads; answered back on this connection's.
+  // A daily list is answered here from the ranking in memory. A daily
+  // submit is checked and its run replayed on the daily threads (in a
+  // bounded queue: 503 when it is full or waited too long), stored through
+  // the submit queue's group commit, and answered with the ranking here.
   void daily(bool submit) {
     RateLimiter& limit = submit ? core_.daily_submit_limit : core_.daily_list_limit;
     if (!limit.allow(client_address())) return answer(429, reason_text(429));
-    waiting_.emplace(lowest().get_executor());
-    deadline_ = Clock::time_point::max();
-    asio::post(core_.daily_work.executor(), [self = this->shared_from_this(), ex = lowest().get_executor(), submit,
-                                  body = parser_->body]() mutable {
-      DailyReply reply = submit ? self->core_.daily.submit(body) : self->core_.daily.list(body);
-      asio::post(ex, [self = std::move(self), reply = std::move(reply)] {
+    if (!submit) {
+      DailyListCheck check = check_daily_list(parser_->body, core_.rules);
+      if (check.status != 200) return answer(check.status, check.reason);
+      return daily_ranking(daily::format_date(check.date), check.device[0] == '_' ? std::string() : check.device);
+    }
+    auto ex = lowest().get_executor();
+    waiting_.emplace(ex);
+    deadline_ = Clock::time_point::max();  // the wait for the commit is not the client's to be timed
+    auto answer_later = [self = this->shared_from_this(), ex](int status, std::string text) {
+      asio::post(ex, [self, status, text = std::move(text)] {
         self->waiting_.reset();
-        if (!reply.log.empty()) self->core_.log("store error: " + one_line(reply.log.c_str()));
-        if (reply.status != 200) return self->answer(reply.status, reply.body);
-        self->owned_ = build_reply(200, reply.body, self->core_.common_headers, "", self->closing());
-        self->send(self->owned_, 200);
+        self->answer(status, text);
       });
-    });
+    };
+    bool queued = core_.daily_work.post(
+        [self = this->shared_from_this(), ex, answer_later, body = parser_->body] {
+          DailyEndpoints::Verdict v = self->core_.daily.check(body);
+          if (v.status != 200) return answer_later(v.status, v.reason);
+          self->core_.submit_queue.push(std::move(v.result), [self, ex, answer_later, date = v.result.date,
+                                                               asker = v.asker](bool stored) {
+            if (!stored) return answer_later(503, reason_text(503));
+            asio::post(ex, [self, date, asker] {
+              self->waiting_.reset();
+              self->daily_ranking(date, asker);
+            });
+          });
+        },
+        [answer_later] { answer_later(503, reason_text(503)); });
+    if (!queued) {
+      waiting_.reset();
+      answer(503, reason_text(503));
+    }
+  }
+
+  // The day's ranking for the asker; when the day is still being read, the
+  // request waits for it (kDayDeadline at most).
+  void daily_ranking(const std::string& date, const std::string& asker) {
+    if (std::optional<std::string> body = core_.rankings.reply(date, asker)) return send_daily(*body);
+    auto ex = lowest().get_executor();
+    waiting_.emplace(ex);
+    parked_ = true;
+    expires_after(kDayDeadline);
+    bool waits = core_.rankings.when_ready(
+        date, [self = this->shared_from_this(), ex, guard = asio::make_work_guard(ex), date, asker](bool read) {
+          asio::post(ex, [self, read, date, asker] {
+            if (!self->parked_) return;
+            self->parked_ = false;
+            self->waiting_.reset();
+            std::optional<std::string> body;
+            if (read) body = self->core_.rankings.reply(date, asker);
+            if (!body) return self->answer(503, reason_text(503));
+            self->send_daily(*body);
+          });
+        });
+    if (!waits) {
+      parked_ = false;
+      waiting_.reset();
+      answer(503, reason_text(503));
+    }
+  }
+
+  void send_daily(const std::string& body) {
+    owned_ = build_reply(200, body, core_.common_headers, "", closing());
+    send(owned_, 200);
   }
 
   // The check runs on a thread of its own; while one is under way the last
@@ -320,15 +376,15 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
     bool started = core_.health.start([self = this->shared_from_this(), ex, guard = asio::make_work_guard(ex)](
                                           bool healthy) {
       asio::post(ex, [self, healthy] {
-        if (!self->waiting_for_health_) return;
-        self->waiting_for_health_ = false;
+        if (!self->parked_) return;
+        self->parked_ = false;
         self->waiting_.reset();
         self->answer_health(healthy);
       });
     });
     if (!started) return answer_health(core_.health.last_healthy());
     waiting_.emplace(ex);
-    waiting_for_health_ = true;
+    parked_ = true;
     expires_after(kHealthDeadline);
   }
 
@@ -422,7 +478,7 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
   Phase phase_ = Phase::Waiting;
   bool close_after_ = false;
   bool head_only_ = false;
-  bool waiting_for_health_ = false;
+  bool parked_ = false;  // waiting for a callback that the sweep answers 503 past the deadline
   bool timed_out_ = false;  // the body's deadline passed: 408
   Clock::time_point started_{};
   std::string owned_;                              // the reply being sent, unless...

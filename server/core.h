@@ -11,6 +11,8 @@
 #include "server/client_address.h"
 #include "server/daily_endpoints.h"
 #include "server/daily_store.h"
+#include "server/cores.h"
+#include "server/daily_rankings.h"
 #include "server/daily_work.h"
 #include "server/health.h"
 #include "server/list_cache.h"
@@ -35,25 +37,29 @@ struct Core {
         common_headers(zv::server::common_headers(s.allow_origin)),
         list_cache(common_headers),
         daily_store(open_daily_store(s.db)),
-        daily(rules, *daily_store),
+        rankings(*daily_store, log, DailyEndpoints::open_days(DailyEndpoints::system_clock())),
+        daily(rules, st, rankings),
         daily_submit_limit(s.submit_limit),
         daily_list_limit(s.list_limit),
-        submit_queue(st, {[this](const std::vector<Submission>& batch, const std::string* error) {
-                            after_batch(batch, error);
-                          },
+        submit_queue(st, {[this](const std::vector<Submission>& batch, const std::vector<DailyChange>& changes,
+                                 const std::string* error) { after_batch(batch, changes, error); },
                           [this] {
                             if (store.changed_elsewhere()) refresh_list();
                           }}) {}
 
-  // Health follows the writes: failing from a failed commit until one succeeds.
-  void after_batch(const std::vector<Submission>& batch, const std::string* error) {
+  // Health follows the writes: failing from a failed commit until one
+  // succeeds. The daily rankings take in what was stored before anyone is
+  // answered, so the reply to a submit holds it.
+  void after_batch(const std::vector<Submission>& batch, const std::vector<DailyChange>& changes,
+                   const std::string* error) {
     if (error) {
       log("store error: " + one_line(error->c_str()));
       writes_failing = true;
       return;
     }
     writes_failing = false;
-    if (list_cache.could_change(batch)) refresh_list();
+    rankings.apply(changes);
+    if (!batch.empty() && list_cache.could_change(batch)) refresh_list();
   }
 
   void refresh_list() {
@@ -73,13 +79,15 @@ struct Core {
   const std::string common_headers;
   ListCache list_cache;
   // The puzzle of the day: its own tables and endpoints, the same limits.
-  // Its requests wait for the database (and a day's first submit for the
-  // puzzle to be made) on threads of their own, never on a connection's.
+  // Its runs are replayed (and a day's puzzle made) on threads of their own,
+  // its results stored through the submit queue, its replies made from the
+  // rankings in memory: a connection's thread never waits on any of them.
   std::unique_ptr<DailyStore> daily_store;
+  DailyRankings rankings;
   DailyEndpoints daily;
   RateLimiter daily_submit_limit;
   RateLimiter daily_list_limit;
-  DailyWork daily_work{2};
+  DailyWork daily_work{usable_cores()};
   std::atomic<std::shared_ptr<boost::asio::ssl::context>> tls;  // for new connections
   std::atomic<bool> writes_failing{false};
   std::atomic<bool> stopping{false};

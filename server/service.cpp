@@ -20,6 +20,7 @@
 #include "protocol/reply_format.h"
 #include "server/client_address.h"
 #include "server/connection.h"
+#include "server/cores.h"
 #include "server/reply.h"
 #include "server/thread_signals.h"
 #include "server/tls_setup.h"
@@ -31,13 +32,6 @@ namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
 constexpr int kBacklog = 4096;
-
-// The cores this process may run on (taskset, cgroups), not all of the machine's.
-unsigned usable_cores() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-  return std::max(1u, std::thread::hardware_concurrency());
-}
 
 constexpr unsigned kSpareFiles = 64;  // the database, the log, the listening socket, ...
 

@@ -32,6 +32,20 @@ ON CONFLICT (device_key) DO UPDATE
   WHERE excluded.seconds < entries.seconds
 )sql";
 
+// A daily result replaces the device's row only when better; the new row
+// takes the next value of the table's AUTOINCREMENT counter (its id) as its
+// seq, so the database itself numbers the results in the order they come.
+// device_key is NULL for standalone results, so they never conflict.
+constexpr const char* kDailyDropWorse = R"sql(
+DELETE FROM daily_entries WHERE day = ?1 AND device_key = ?2 AND (moves, frames) > (?3, ?4)
+)sql";
+constexpr const char* kDailyInsert = R"sql(
+INSERT INTO daily_entries (day, device, device_key, name, moves, frames, run, seq)
+VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, COALESCE((SELECT seq FROM sqlite_sequence WHERE name = 'daily_entries'), 0) + 1)
+ON CONFLICT (day, device_key) DO NOTHING
+RETURNING seq
+)sql";
+
 constexpr const char* kBest = "SELECT id, device, name, seconds FROM entries ORDER BY seconds, seq LIMIT ?1";
 constexpr const char* kRemove = "DELETE FROM entries WHERE id = ?1";
 constexpr const char* kProbe = "INSERT OR REPLACE INTO health_probe (id, at) VALUES (1, strftime('%s', 'now'))";
@@ -84,28 +98,29 @@ class SqliteStore final : public Store {
       exec("PRAGMA journal_mode=WAL");
       exec("PRAGMA synchronous=NORMAL");
       exec(kSchema);
+      create_sqlite_daily_schema(db_);
       submit_ = std::make_unique<Statement>(db_, kSubmit);
+      daily_drop_ = std::make_unique<Statement>(db_, kDailyDropWorse);
+      daily_insert_ = std::make_unique<Statement>(db_, kDailyInsert);
       best_ = std::make_unique<Statement>(db_, kBest);
       remove_ = std::make_unique<Statement>(db_, kRemove);
     } catch (...) {
-      submit_.reset();
-      best_.reset();
-      remove_.reset();
+      finalize();
       sqlite3_close(db_);
       throw;
     }
   }
 
   ~SqliteStore() override {
-    submit_.reset();
-    best_.reset();
-    remove_.reset();
+    finalize();
     sqlite3_close(db_);
   }
 
   // One transaction, one commit, for the whole batch.
-  void submit_batch(const std::vector<Submission>& batch) override {
+  std::vector<DailyChange> commit(const std::vector<Submission>& batch,
+                                  const std::vector<DailyResult>& daily) override {
     std::lock_guard lock(mutex_);
+    std::vector<DailyChange> changes;
     exec("BEGIN IMMEDIATE");
     try {
       for (const Submission& s : batch) {
@@ -120,11 +135,40 @@ class SqliteStore final : public Store {
         sqlite3_bind_int64(*q, 4, s.seconds);
         step_done(*q);
       }
+      for (const DailyResult& r : daily) {
+        if (!r.standalone) {
+          Use drop(*daily_drop_);
+          bind_text(*drop, 1, r.date);
+          bind_text(*drop, 2, r.device);
+          sqlite3_bind_int64(*drop, 3, r.moves);
+          sqlite3_bind_int64(*drop, 4, r.frames);
+          step_done(*drop);
+        }
+        Use q(*daily_insert_);
+        bind_text(*q, 1, r.date);
+        bind_text(*q, 2, r.device);
+        if (r.standalone) {
+          sqlite3_bind_null(*q, 3);
+        } else {
+          bind_text(*q, 3, r.device);
+        }
+        bind_text(*q, 4, r.name);
+        sqlite3_bind_int64(*q, 5, r.moves);
+        sqlite3_bind_int64(*q, 6, r.frames);
+        bind_text(*q, 7, r.run);
+        int rc = sqlite3_step(*q);
+        if (rc == SQLITE_ROW) {
+          changes.push_back({r.date, r.device, r.standalone, r.name, r.moves, r.frames, sqlite3_column_int64(*q, 0)});
+          rc = sqlite3_step(*q);
+        }
+        if (rc != SQLITE_DONE) throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(db_));
+      }
       exec("COMMIT");
     } catch (...) {
       sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
       throw;
     }
+    return changes;
   }
 
   std::vector<Entry> best(std::size_t limit) override {
@@ -211,7 +255,15 @@ class SqliteStore final : public Store {
   std::mutex mutex_;
   sqlite3* db_ = nullptr;
   std::int64_t data_version_ = -1;
-  std::unique_ptr<Statement> submit_, best_, remove_;
+  void finalize() {
+    submit_.reset();
+    best_.reset();
+    remove_.reset();
+    daily_drop_.reset();
+    daily_insert_.reset();
+  }
+
+  std::unique_ptr<Statement> submit_, best_, remove_, daily_drop_, daily_insert_;
 };
 
 }  // namespace

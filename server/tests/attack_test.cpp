@@ -44,14 +44,14 @@ class ControlledStore final : public Store {
  public:
   explicit ControlledStore(std::unique_ptr<Store> real) : real_(std::move(real)) {}
 
-  void submit_batch(const std::vector<Submission>& batch) override {
+  std::vector<DailyChange> commit(const std::vector<Submission>& batch, const std::vector<DailyResult>& daily) override {
     std::unique_lock lock(mutex_);
     entered_++;
     changed_.notify_all();
     changed_.wait(lock, [this] { return !hold_; });
-    batches_.push_back(batch.size());
+    batches_.push_back(batch.size() + daily.size());
     if (fail_writes_) throw StoreError("disk full");
-    real_->submit_batch(batch);
+    return real_->commit(batch, daily);
   }
   std::vector<Entry> best(std::size_t limit) override { return real_->best(limit); }
   std::vector<Entry> all() override { return real_->all(); }

@@ -59,16 +59,30 @@ class DailyTest : public BackendTest {
   void SetUp() override {
     BackendTest::SetUp();
     if (IsSkipped()) return;
+    writes_ = open_store(db_url);
     store_ = open_daily_store(db_url);
-    endpoints_ = std::make_unique<DailyEndpoints>(CheckRules{"4817", 24}, *store_, [this] { return now_.load(); });
+    rankings_ = std::make_unique<DailyRankings>(*store_, [](const std::string&) {});
+    endpoints_ = std::make_unique<DailyEndpoints>(CheckRules{"4817", 24}, *writes_, *rankings_,
+                                                  [this] { return now_.load(); });
+  }
+  void TearDown() override {
+    endpoints_.reset();
+    rankings_.reset();
+    store_.reset();
+    writes_.reset();
+    BackendTest::TearDown();
   }
   DailyEndpoints& endpoints() { return *endpoints_; }
   DailyStore& store() { return *store_; }
+  Store& writes() { return *writes_; }
+  DailyRankings& rankings() { return *rankings_; }
 
   std::atomic<std::int64_t> now_{kNoon};
 
  private:
+  std::unique_ptr<Store> writes_;
   std::unique_ptr<DailyStore> store_;
+  std::unique_ptr<DailyRankings> rankings_;
   std::unique_ptr<DailyEndpoints> endpoints_;
 };
 
