@@ -21,6 +21,7 @@
 #include "server/client_address.h"
 #include "server/connection.h"
 #include "server/cores.h"
+#include "server/memory_trim.h"
 #include "server/reply.h"
 #include "server/thread_signals.h"
 #include "server/tls_setup.h"
@@ -159,6 +160,7 @@ struct Service::Impl {
 
   std::mutex state_mutex;
   bool stop_requested = false;
+  MemoryTrim trim{[this] { return core.open_connections.load(); }};
 
   Impl(const Settings& s, Store& st, LogSink l) : core(s, st, std::move(l)), max_connections(s.max_connections) {
     parse_listen(s.listen, address);
