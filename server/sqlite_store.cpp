@@ -2,7 +2,15 @@
 
 #include <sqlite3.h>
 
+#include <sys/statvfs.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <mutex>
+#include <thread>
+
+#include "server/thread_signals.h"
 
 namespace zv::server {
 namespace {
@@ -82,9 +90,18 @@ class Use {
   sqlite3_stmt* stmt_;
 };
 
+// The WAL is checkpointed by a thread of its own on a connection of its
+// own (PASSIVE: the writer goes on meanwhile), once it holds a quarter of the
+// disk's free space or 1000 pages, whichever is less; only a WAL that grew
+// past four times that is checkpointed by the writer itself. A commit that
+// fails (a full disk, say) truncates the WAL, giving its space back, so that
+// the next commit, or the health check's, has room once there is any.
+constexpr std::int64_t kMaxWalPages = 1000;
+constexpr std::int64_t kMinWalPages = 16;
+
 class SqliteStore final : public Store {
  public:
-  explicit SqliteStore(const std::string& path) {
+  explicit SqliteStore(const std::string& path) : path_(path) {
     int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
     if (sqlite3_open_v2(path.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
       std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -97,11 +114,16 @@ class SqliteStore final : public Store {
       // killed; only a power loss may take the last few.
       exec("PRAGMA journal_mode=WAL");
       exec("PRAGMA synchronous=NORMAL");
+      exec("PRAGMA wal_autocheckpoint=0");
       exec(kSchema);
       create_sqlite_daily_schema(db_);
       submit_ = std::make_unique<Statement>(db_, kSubmit);
       daily_drop_ = std::make_unique<Statement>(db_, kDailyDropWorse);
       daily_insert_ = std::make_unique<Statement>(db_, kDailyInsert);
+      page_size_ = query_int("PRAGMA page_size");
+      set_wal_limit();
+      sqlite3_wal_hook(db_, &SqliteStore::on_commit, this);
+      checkpointer_ = std::thread([this] { checkpoint_loop(); });
       best_ = std::make_unique<Statement>(db_, kBest);
       remove_ = std::make_unique<Statement>(db_, kRemove);
     } catch (...) {
@@ -112,6 +134,12 @@ class SqliteStore final : public Store {
   }
 
   ~SqliteStore() override {
+    {
+      std::lock_guard lock(checkpoint_mutex_);
+      stopping_ = true;
+    }
+    checkpoint_wake_.notify_all();
+    if (checkpointer_.joinable()) checkpointer_.join();
     finalize();
     sqlite3_close(db_);
   }
@@ -166,7 +194,12 @@ class SqliteStore final : public Store {
       exec("COMMIT");
     } catch (...) {
       sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      give_wal_back();
       throw;
+    }
+    if (wal_frames_ >= 4 * wal_limit_) {
+      sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+      set_wal_limit();
     }
     return changes;
   }
@@ -194,9 +227,15 @@ class SqliteStore final : public Store {
     exec("SELECT 1");
   }
 
+  // After a failed commit: the WAL's space back first, then a write of its
+  // own, and room on the disk for the WAL to grow as far as it may between
+  // checkpoints (at least 256 KB), else the next real commit could fail again.
   void probe_write() override {
     std::lock_guard lock(mutex_);
+    give_wal_back();
     exec(kProbe);
+    set_wal_limit();
+    if (free_bytes() < 4 * wal_limit_ * page_size_) throw StoreError("sqlite: the disk has too little room left");
   }
 
   // data_version changes when another connection (the moderation command)
@@ -252,8 +291,76 @@ class SqliteStore final : public Store {
     return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(q, col))) : std::string();
   }
 
+  // Called by SQLite after each commit with the frames in the WAL.
+  static int on_commit(void* self, sqlite3*, const char*, int frames) {
+    auto* s = static_cast<SqliteStore*>(self);
+    s->wal_frames_ = frames;
+    if (frames >= s->wal_limit_) s->checkpoint_wake_.notify_one();
+    return SQLITE_OK;
+  }
+
+  void checkpoint_loop() {
+    block_service_signals();
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+      sqlite3_close(db);
+      return;  // the writer's own checkpoints past four times the limit remain
+    }
+    sqlite3_busy_timeout(db, 1000);
+    // Opens the file for this connection too: only then does it checkpoint.
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    std::unique_lock lock(checkpoint_mutex_);
+    for (;;) {
+      checkpoint_wake_.wait_for(lock, std::chrono::seconds(1),
+                                [this] { return stopping_ || wal_frames_ >= wal_limit_; });
+      if (stopping_) break;
+      if (wal_frames_ < wal_limit_) continue;
+      lock.unlock();
+      sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      wal_frames_ = 0;  // the next commit tells again
+      set_wal_limit();
+      lock.lock();
+    }
+    lock.unlock();
+    sqlite3_close(db);
+  }
+
+  // Truncates the WAL to nothing once its frames are in the database file.
+  void give_wal_back() {
+    sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
+    wal_frames_ = 0;
+  }
+
+  std::int64_t free_bytes() const {
+    std::string folder = path_.substr(0, path_.find_last_of('/') + 1);
+    struct statvfs st {};
+    if (statvfs(folder.empty() ? "." : folder.c_str(), &st) != 0) return INT64_MAX;
+    return static_cast<std::int64_t>(st.f_bavail) * static_cast<std::int64_t>(st.f_frsize);
+  }
+
+  void set_wal_limit() {
+    const std::int64_t page = std::max<std::int64_t>(page_size_, 512);
+    wal_limit_ = std::clamp<std::int64_t>(free_bytes() / 4 / page, kMinWalPages, kMaxWalPages);
+    // A WAL that was reset is also cut back to that size on the disk.
+    const std::string sql = "PRAGMA journal_size_limit=" + std::to_string(wal_limit_ * page);
+    sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
+  }
+
+  std::int64_t query_int(const char* sql) {
+    Statement q(db_, sql);
+    return sqlite3_step(q.get()) == SQLITE_ROW ? sqlite3_column_int64(q.get(), 0) : 0;
+  }
+
+  const std::string path_;
   std::mutex mutex_;
   sqlite3* db_ = nullptr;
+  std::int64_t page_size_ = 4096;
+  std::atomic<std::int64_t> wal_limit_{kMaxWalPages};
+  std::atomic<std::int64_t> wal_frames_{0};
+  std::mutex checkpoint_mutex_;
+  std::condition_variable checkpoint_wake_;
+  bool stopping_ = false;
+  std::thread checkpointer_;
   std::int64_t data_version_ = -1;
   void finalize() {
     submit_.reset();
