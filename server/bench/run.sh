@@ -7,14 +7,22 @@
 # active client's p99 and the service's memory while 10,000 idle keep-alive
 # connections or 2,000 slow-header / slow-body attackers are open. Not part of
 # the tests. Prints Markdown tables (the ones in server/README.md).
+# The part "scale" fills SQLite and PostgreSQL with 1 k, 100 k, 1 M and
+# 10 M all-time entries and daily results of today (SIZES) and measures every
+# endpoint with one client, and the daily ones and submit at 64 connections,
+# at each size, then prints the query plans. Every table is headed by a line
+# "### NAME", which server/bench/readme_tables.py puts into the README.
 #   server/bench/run.sh     DURATION=5s SERVER_CPUS=2,3 WRK_CPUS=4,5 FLOOD_CPUS=6
-#                           PARTS="throughput peer held" (the parts to run; peer: the PHP peer)
+#                           PARTS="throughput peer held scale" (the parts to run; peer: the PHP peer)
+#                           SIZES="1000 100000 1000000 10000000"
 set -eu
 cd "$(dirname "$0")/../.."
 
 BIN=${ZV_LEADERBOARD_BIN:-build/default/server/zorvanta-leaderboard}
 DURATION=${DURATION:-5s}
-PARTS=${PARTS:-throughput peer held}
+PARTS=${PARTS:-throughput peer held scale}
+SIZES=${SIZES:-1000 100000 1000000 10000000}
+SOLUTION_BIN=${ZV_DAILY_SOLUTION_BIN:-build/default/server/zv-daily-solution}
 SERVER_CPUS=${SERVER_CPUS:-2,3}
 WRK_CPUS=${WRK_CPUS:-4,5}
 FLOOD_CPUS=${FLOOD_CPUS:-6}
@@ -40,6 +48,7 @@ pid=""
 cleanup() {
   [ -n "$pid" ] && kill -TERM "$pid" 2>/dev/null && wait "$pid" 2>/dev/null || true
   [ -d "$tmp/pg" ] && server/tools/temp-postgres.sh stop "$tmp/pg" || true
+  [ -d "$tmp/pg-scale" ] && server/tools/temp-postgres.sh stop "$tmp/pg-scale" || true
   rm -rf "$tmp"
 }
 trap cleanup EXIT INT TERM
@@ -97,7 +106,7 @@ run_backend() {  # run_backend NAME DB_URL
   done
 }
 # The plain peer the service is compared with: PHP 8.2 + PDO SQLite behind
-# nginx and php-fpm (2 workers), on the same cores, plain HTTP.
+# nginx and php-fpm as Debian sets them up, on the same cores, plain HTTP.
 run_peer() {
   if ! command -v php-fpm8.2 >/dev/null || ! command -v nginx >/dev/null; then
     echo "| php peer | - | - | - | - | - | - | php8.2-fpm, php8.2-sqlite3 and nginx-light not installed |"
@@ -132,6 +141,9 @@ run_peer() {
 }
 
 has_part() { case " $PARTS " in *" $1 "*) return 0 ;; esac; return 1; }
+echo "commit $(git rev-parse --short HEAD), $(date -u '+%Y-%m-%d %H:%M') UTC, load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo
+echo "### throughput"
 if has_part throughput || has_part peer; then
   echo "| backend | transport | request | connections | requests/s | p50 | p99 | errors |"
   echo "|---|---|---|---|---|---|---|---|"
@@ -162,6 +174,7 @@ flood_case() {  # flood_case TRANSPORT MODE COUNT
   stop
 }
 if has_part held; then
+  echo "### held"
   echo "| held connections (SQLite) | active requests/s | active p50 | active p99 | errors | service memory |"
   echo "|---|---|---|---|---|---|"
   flood_case http idle 10000
@@ -169,6 +182,91 @@ if has_part held; then
   flood_case http slow-header 2000
   flood_case http slow-body 2000
   flood_case https slow-header 2000
+  echo
+fi
+# Every endpoint at 1 k ... 10 M stored entries and daily results of today.
+TODAY=$(date -u +%F)
+scale_run() {  # scale_run BACKEND DB_URL
+  letters=$("$SOLUTION_BIN" "$TODAY")
+  par=${#letters}
+  have=0
+  for n in $SIZES; do
+    start "$2" http  # makes the schema on the first round
+    stop
+    python3 server/bench/populate.py "$2" "$TODAY" "$par" "$have" "$n"
+    have=$n
+    began=$(date +%s.%N)
+    start "$2" http
+    # The day is read into memory before the first daily reply.
+    until [ "$(curl -s -o /dev/null -w '%{http_code}' --max-time 30 -d "id=pop-0&hash=4817&date=$TODAY" \
+      "http://127.0.0.1:$port/quelmira/ShowDaily.php")" = 200 ]; do sleep 0.2; done
+    ready=$(awk -v a="$began" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
+    memory_line="| $1 | $n | ${ready} s | $(rss_mb) MB"
+    for c in 1 64; do
+      for kind in show_daily add_daily submit list; do
+        [ "$c" = 64 ] && [ "$kind" = list ] && continue
+        case $kind in
+          show_daily) args="$TODAY $n" ;;
+          add_daily) args="$1-$n-$c $TODAY $letters" ;;
+          *) args="$1-$n-$c" ;;
+        esac
+        # shellcheck disable=SC2086
+        threads=$c; [ "$threads" -gt 2 ] && threads=2
+        taskset -c "$WRK_CPUS" wrk -t "$threads" -c "$c" -d "$DURATION" --timeout 10s --latency \
+          -s "server/bench/$kind.lua" "http://127.0.0.1:$port" -- $args >"$tmp/wrk.out" 2>&1 || true
+        echo "| $1 | $n | $kind | $c | $(figures) |"
+      done
+    done
+    echo "$memory_line | $(rss_mb) MB |" >>"$tmp/memory.md"
+    stop
+  done
+}
+# What each statement does at the largest size: an index walk, never a scan.
+sqlite_plans() {
+  python3 - "$1" "$TODAY" <<'PY'
+import sqlite3, sys
+db = sqlite3.connect(sys.argv[1])
+day = sys.argv[2]
+for what, sql, args in [
+    ("submit (upsert)", "INSERT INTO entries (device, device_key, name, seconds, seq) VALUES (?1, ?1, 'N', 5, (SELECT COALESCE(MAX(seq), 0) + 1 FROM entries)) ON CONFLICT (device_key) DO UPDATE SET name = excluded.name, seconds = excluded.seconds, seq = excluded.seq WHERE excluded.seconds < entries.seconds", ("x",)),
+    ("list (best ten, after a change)", "SELECT id, device, name, seconds FROM entries ORDER BY seconds, seq LIMIT 10", ()),
+    ("addDaily (drop a worse row)", "DELETE FROM daily_entries WHERE day = ?1 AND device_key = ?2 AND (moves, frames) > (9, 100)", (day, "x")),
+    ("addDaily (insert)", "INSERT INTO daily_entries (day, device, device_key, name, moves, frames, run, seq) VALUES (?1, ?2, ?2, 'N', 9, 100, '1L', COALESCE((SELECT seq FROM sqlite_sequence WHERE name = 'daily_entries'), 0) + 1) ON CONFLICT (day, device_key) DO NOTHING", (day, "x")),
+    ("a day read into memory", "SELECT device_key, moves, frames, seq FROM daily_entries WHERE day = ?1 ORDER BY moves, frames, seq", (day,)),
+    ("a day's best ten with names", "SELECT device, name, moves, frames, device_key IS NULL, seq FROM daily_entries WHERE day = ?1 ORDER BY moves, frames, seq LIMIT 10", (day,)),
+]:
+    print(f"- {what}: " + "; ".join(r[3] for r in db.execute("EXPLAIN QUERY PLAN " + sql, args)))
+PY
+}
+pg_plans() {
+  for q in \
+    "submit (upsert)|EXPLAIN (COSTS OFF) INSERT INTO entries (device, device_key, name, seconds) VALUES ('x', 'x', 'N', 5) ON CONFLICT (device_key) DO UPDATE SET name = EXCLUDED.name, seconds = EXCLUDED.seconds, seq = EXCLUDED.seq WHERE EXCLUDED.seconds < entries.seconds" \
+    "list (best ten, after a change)|EXPLAIN (COSTS OFF) SELECT id, device, name, seconds FROM entries ORDER BY seconds, seq LIMIT 10" \
+    "addDaily (upsert)|EXPLAIN (COSTS OFF) INSERT INTO daily_entries (day, device, device_key, name, moves, frames, run) VALUES ('$TODAY', 'x', 'x', 'N', 9, 100, '1L') ON CONFLICT (day, device_key) DO UPDATE SET moves = EXCLUDED.moves, frames = EXCLUDED.frames, seq = EXCLUDED.seq WHERE (EXCLUDED.moves, EXCLUDED.frames) < (daily_entries.moves, daily_entries.frames)" \
+    "a day read into memory|EXPLAIN (COSTS OFF) SELECT device_key, moves, frames, seq FROM daily_entries WHERE day = '$TODAY' ORDER BY moves, frames, seq" \
+    "a day's best ten with names|EXPLAIN (COSTS OFF) SELECT device, name, moves, frames, device_key IS NULL, seq FROM daily_entries WHERE day = '$TODAY' ORDER BY moves, frames, seq LIMIT 10"; do
+    echo "- ${q%%|*}: $(psql -X -A -t "$1" -c "${q#*|}" | tr '\n' ';' | sed 's/;$//; s/;/; /g')"
+  done
+}
+if has_part scale; then
+  echo "### scale"
+  echo "| backend | entries and daily results | request | connections | requests/s | p50 | p99 | errors |"
+  echo "|---|---|---|---|---|---|---|---|"
+  scale_run sqlite "sqlite:$tmp/scale.db"
+  PG_URL=$(ZV_PG_FSYNC=on server/tools/temp-postgres.sh start "$tmp/pg-scale")
+  scale_run postgresql "$PG_URL"
+  echo
+  echo "### memory"
+  echo "| backend | entries and daily results | start until the day is read | memory then | memory after the runs |"
+  echo "|---|---|---|---|---|"
+  cat "$tmp/memory.md"
+  echo
+  echo "### plans"
+  echo "SQLite:"
+  sqlite_plans "$tmp/scale.db"
+  echo
+  echo "PostgreSQL:"
+  pg_plans "$PG_URL"
   echo
 fi
 echo "service on cores $SERVER_CPUS, wrk on $WRK_CPUS; $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'); $DURATION per run"
