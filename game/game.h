@@ -3,7 +3,6 @@
 // record, the player's records, the settings and the levels. app/App owns
 // it, registers every kind and screen, and starts the game.
 
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -48,17 +47,12 @@ class Game {
     return screen == screen_level_screen_ ? screen_level_ : nullptr;
   }
 
-  // Kinds the player can press; the keyboard focus moves between them.
-  void mark_control(std::string_view kind) { controls_.insert(std::string(kind)); }
-  bool is_control(std::string_view kind) const { return controls_.count(std::string(kind)) > 0; }
-
  private:
   Runtime& runtime_;
   GameSettings settings_;
   GameState state_;
   Records records_;
   const LevelContent& levels_;
-  std::set<std::string> controls_;
   std::string screen_level_screen_;
   const Level* screen_level_ = nullptr;
 };

@@ -107,7 +107,7 @@ void Runtime::start_screen(const std::string& name) {
 
 Object& Runtime::create(const std::string& kind, double x, double y) {
   auto it = kinds_.find(kind);
-  static const KindDef plain{"", "", 0, true, nullptr};
+  static const KindDef plain;
   const KindDef& def = it != kinds_.end() ? it->second : plain;
   auto object = std::make_unique<Object>();
   Object& o = *object;

@@ -66,12 +66,19 @@ class Behaviour {
   virtual bool acts_while_held() const { return false; }
 };
 
+// What a kind is to the keyboard: nothing, a control the player presses
+// (the keyboard focus goes round them; Enter presses one as a tap would), or
+// the screen's back control (Escape presses it).
+enum class Press { None, Control, Back };
+
+// One row of the kind table: everything the game says about a kind.
 struct KindDef {
   std::string name;
   std::string sprite;  // default look; "" for none
   double depth = 0;
   bool visible = true;
   std::function<std::unique_ptr<Behaviour>()> make;  // null: a plain object
+  Press press = Press::None;
 };
 
 struct Placement {
@@ -100,6 +107,7 @@ class Object {
 
   int id() const { return id_; }
   const std::string& kind() const { return kind_->name; }
+  const KindDef& kind_def() const { return *kind_; }
   Runtime& runtime() const { return *runtime_; }
   bool alive() const { return alive_; }
   Behaviour* behaviour() const { return behaviour_.get(); }

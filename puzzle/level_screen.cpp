@@ -15,9 +15,7 @@ void LevelTimer::on_create(Object& self) {
   rt.create(kStarKind, -50, 50);
   self.x = 190;
   self.y = 50;
-  self.depth = -1000;
-  Object& skip = rt.create("objectSkipLevel", 450, 50);
-  if (skip.alive()) skip.depth = 0;
+  rt.create("objectSkipLevel", 450, 50);
   game_.state().time1 = 0;
   start_visit(game_, rt.screen_index());
 }
@@ -42,7 +40,6 @@ bool SkipControl::hidden(const Object& self) const {
 }
 
 void SkipControl::on_create(Object& self) {
-  self.depth = 0;
   if (hidden(self)) self.runtime().destroy(self);
 }
 

@@ -22,6 +22,7 @@ struct ControlRow {
   const char* target_when_finished;
   Trigger trigger;
   bool clicks;
+  bool back = false;  // the screen's back control: Escape presses it
 };
 
 std::span<const ControlRow> control_table();
