@@ -87,6 +87,12 @@ int Runtime::screen_index_of(std::string_view name) const {
 
 int Runtime::screen_index() const { return screen_index_of(screen_); }
 
+const std::string& Runtime::screen_title() const {
+  static const std::string none;
+  const int index = screen_index();
+  return index < 0 ? none : screens_[index].title;
+}
+
 void Runtime::start(const std::string& screen) { start_screen(screen); }
 
 void Runtime::start_screen(const std::string& name) {
@@ -95,6 +101,7 @@ void Runtime::start_screen(const std::string& name) {
   held_ = hold_next_ = false;
   screen_ = name;
   int index = screen_index_of(name);
+  spoken_ = index < 0 ? std::string() : screens_[index].title;
   if (index < 0) return;
   // A copy: a creation handler may add screens, which moves the layouts.
   const std::vector<Placement> placements = screens_[index].objects;

@@ -90,6 +90,7 @@ struct Placement {
 struct ScreenLayout {
   std::string name;
   std::vector<Placement> objects;  // created in this order
+  std::string title{};  // what a screen reader says as the screen opens
 };
 
 class Object {
@@ -207,6 +208,13 @@ class Runtime {
   bool hold_requested() const { return hold_next_; }
 
   const std::string& screen() const { return screen_; }
+  // The current screen's title ("" before any screen).
+  const std::string& screen_title() const;
+  // What a screen reader should say about what shows now: the screen's
+  // title from its start, or what the game said since. Backends with a
+  // screen reader speak it whenever it changes.
+  const std::string& spoken() const { return spoken_; }
+  void say(std::string words) { spoken_ = std::move(words); }
   int screen_index() const;
   int screen_index_of(std::string_view name) const;
   std::int64_t frame() const { return frame_; }
@@ -258,6 +266,7 @@ class Runtime {
   std::vector<ScreenLayout> screens_;
   std::vector<std::unique_ptr<Object>> objects_;
   std::string screen_;
+  std::string spoken_;
   std::string pending_screen_;
   std::int64_t frame_ = 0;
   double fps_ = kDefaultFps;

@@ -1,7 +1,9 @@
 // Level-screen furniture: the level timer time_stg_o, the Skip control
 // objectSkipLevel and the give-up control giveup_o.
+#include <cmath>
 #include <cstdio>
 
+#include "game/text.h"
 #include "puzzle/completion.h"
 #include "puzzle/level_actions.h"
 #include "puzzle/level_screen.h"
@@ -22,7 +24,10 @@ void LevelTimer::on_create(Object& self) {
 
 void LevelTimer::on_timer(Object& self, int) {
   self.set_timer(0, 60);
-  game_.state().time1 += 1;
+  const double seconds = game_.state().time1 += 1;
+  // A screen reader hears the time every ten seconds.
+  if (std::fmod(seconds, 10) == 0)
+    self.runtime().say(self.runtime().screen_title() + ", time " + String_Timer(seconds));
 }
 
 void LevelTimer::on_draw(Object& self, Canvas& canvas) {
