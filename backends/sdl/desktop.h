@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "backends/host/host.h"
-#include "platform/dir_store.h"
+#include "backends/common/dir_store.h"
 #include "platform/runtime.h"
 #include "backends/sdl/damage.h"
 #include "backends/sdl/desktop_services.h"

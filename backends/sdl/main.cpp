@@ -15,7 +15,7 @@
 #include "backends/sdl/script_mode.h"
 #include "driver/temp_dir.h"
 #ifdef ZV_HAVE_CURL
-#include "platform/curl/curl_http.h"
+#include "backends/curl/curl_http.h"
 #endif
 
 #ifndef ZV_ASSET_DIR

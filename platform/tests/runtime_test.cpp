@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dir_store.h"
+#include "backends/common/dir_store.h"
 #include "driver/headless_services.h"
 #include "driver/temp_dir.h"
 

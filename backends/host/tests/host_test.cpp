@@ -6,7 +6,7 @@
 
 #include "driver/headless_services.h"
 #include "driver/temp_dir.h"
-#include "platform/dir_store.h"
+#include "backends/common/dir_store.h"
 
 namespace zv {
 namespace {

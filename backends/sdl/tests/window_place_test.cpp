@@ -1,7 +1,7 @@
 // window.ini: what is written comes back; what cannot be a window is refused.
 #include <gtest/gtest.h>
 
-#include "platform/dir_store.h"
+#include "backends/common/dir_store.h"
 #include "backends/headless/test_support.h"
 #include "backends/sdl/window_place.h"
 

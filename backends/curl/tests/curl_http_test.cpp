@@ -2,7 +2,7 @@
 // certificate this test makes: replies arrive as events; an untrusted
 // certificate, a plain-HTTP address or a server that never answers end as
 // failed replies without a body.
-#include "platform/curl/curl_http.h"
+#include "backends/curl/curl_http.h"
 
 #include <gtest/gtest.h>
 

@@ -12,7 +12,7 @@
 #include <random>
 #include <thread>
 
-#include "platform/dir_store.h"
+#include "backends/common/dir_store.h"
 #include "driver/temp_dir.h"
 #include "platform/ini.h"
 

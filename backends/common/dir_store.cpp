@@ -1,4 +1,4 @@
-#include "platform/dir_store.h"
+#include "backends/common/dir_store.h"
 
 #include <dirent.h>
 #include <fcntl.h>
