@@ -91,7 +91,7 @@ class DialogHost {
   virtual void ask(int id, DialogKind kind, const std::string& prompt,
                    const std::string& default_text) = 0;
   // True while a dialog is on screen and waits for the player: the game
-  // holds meanwhile (backends/host/host.h).
+  // holds meanwhile (app/host.h).
   virtual bool showing() const { return false; }
 };
 

@@ -11,7 +11,7 @@
 #include <ostream>
 #include <string>
 
-#include "backends/host/host.h"
+#include "app/host.h"
 #include "backends/common/dir_store.h"
 #include "driver/headless_services.h"
 #include "platform/runtime.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "backends/host/host.h"
+#include "app/host.h"
 #include "backends/common/dir_store.h"
 #include "platform/runtime.h"
 #include "backends/sdl/damage.h"

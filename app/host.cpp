@@ -1,4 +1,4 @@
-#include "backends/host/host.h"
+#include "app/host.h"
 
 namespace zv {
 

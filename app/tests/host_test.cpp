@@ -1,6 +1,6 @@
 // The host builds the game on any backend's services and runs it in real
 // time, holding while a dialog is open.
-#include "backends/host/host.h"
+#include "app/host.h"
 
 #include <gtest/gtest.h>
 
