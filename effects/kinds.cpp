@@ -9,7 +9,7 @@ namespace zv {
 namespace {
 
 // Grows for 51 frames, shrinks for 50, then reappears somewhere else on the
-// 650 × 1200 screen as a new star of the same kind. Drifts left all along.
+// screen as a new star of the same kind. Drifts left all along.
 class Star : public Behaviour {
  public:
   Star(std::string kind, int start_delay) : kind_(std::move(kind)), start_delay_(start_delay) {}
@@ -39,8 +39,8 @@ class Star : public Behaviour {
         break;
       case Phase::Respawn: {
         Runtime& rt = self.runtime();
-        int x = rt.random_int(1, 650);
-        int y = rt.random_int(1, 1200);
+        int x = rt.random_int(1, static_cast<int>(kScreenWidth));
+        int y = rt.random_int(1, static_cast<int>(kScreenHeight));
         rt.destroy(self);
         rt.create(kind_, x, y);
         return;

@@ -178,6 +178,10 @@ class Runtime {
   void run_frame();
   void post_pointer(const PointerEvent& event) { pointer_queue_.push_back(event); }
   void post_key(const KeyEvent& event) { key_queue_.push_back(event); }
+  // Posts the release of the pointer and of every key that are down once
+  // the queued input is in: the backend lost them, and their releases may
+  // never come.
+  void let_go();
   void post_http_reply(HttpReply reply);
   void post_dialog_answer(DialogAnswer answer);
   const DrawList& draw_list() const { return draw_list_; }
@@ -242,6 +246,8 @@ class Runtime {
   int ask_text(const std::string& prompt, const std::string& default_text);
   int ask_yes_no(const std::string& question);
   int last_dialog_id() const { return last_dialog_id_; }
+  // A dialog was asked and its answer has not come yet.
+  bool dialog_open() const { return !dialogs_open_.empty(); }
   int last_http_id() const { return last_http_id_; }
 
   const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
@@ -284,6 +290,7 @@ class Runtime {
   double pointer_x_ = 0, pointer_y_ = 0;
   std::vector<HttpReply> http_replies_;
   std::vector<DialogAnswer> dialog_answers_;
+  std::vector<int> dialogs_open_;  // asked, not answered
   Canvas canvas_;
   DrawList draw_list_;
 };

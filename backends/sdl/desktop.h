@@ -97,6 +97,7 @@ class Desktop {
   void route(const PointerEvent& event);
   void update_mapping();
   void set_minimised(bool minimised);
+  void look_away();
   void toggle_fullscreen();
   SDL_Renderer* make_renderer();
   void note_windowed_place();

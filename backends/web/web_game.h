@@ -37,6 +37,8 @@ class WebGame {
   void step(int frames) { host_.step(frames); }
   void draw();
 
+  void focus_lost() { host_.focus_lost(); }
+
   Runtime& runtime() { return host_.runtime(); }
   Game& game() { return host_.game(); }
   App& app() { return host_.app(); }
