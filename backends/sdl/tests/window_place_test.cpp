@@ -40,5 +40,14 @@ TEST(WindowPlace, ABadFileIsNoPlaceAndASmallSizeGrowsToTheLeast) {
   EXPECT_EQ(out, (WindowPlace{1, 2, kMinimumWindow.w, kMinimumWindow.h, false}));
 }
 
+TEST(WindowPlace, AFileThatCannotBeReadIsNeverWrittenOver) {
+  testing::TempDir data;
+  DirStore files(data.path());
+  const std::string huge = "[window]\n" + std::string(kMaxStoredFile, ';') + "\n";
+  data.write(kWindowPlaceFile, huge);
+  EXPECT_FALSE(save_window_place(files, WindowPlace{10, 20, 650, 1200, false}));
+  EXPECT_EQ(data.read(kWindowPlaceFile), huge);
+}
+
 }  // namespace
 }  // namespace zv::sdl
