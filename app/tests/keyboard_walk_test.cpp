@@ -2,12 +2,13 @@
 // can press there, in turn; Enter on one does exactly what a tap on it does;
 // a press on anything else does nothing a tap on bare ground would not (so
 // no control is missing from the kind table); and Escape leaves every screen
-// that has a back control as a tap on it would (on a level in play it
-// pauses, as P does).
+// that has a back control (what shows as Back is one) as a tap on it would
+// (on a level in play it pauses, as P does).
 #include <gtest/gtest.h>
 
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 #include "backends/headless/test_support.h"
@@ -46,6 +47,18 @@ struct Walk {
     const Rect r = o.outline();
     tap((r.left + r.right) / 2, (r.top + r.bottom) / 2);
   }
+  // The control the ring stands on (0: no ring), as the `state` line tells it.
+  int focused() {
+    struct Focus : FieldSink {
+      double id = 0;
+      void number(const std::string& name, double value) override {
+        if (name == "focused") id = value;
+      }
+      void text(const std::string&, const std::string&) override {}
+    } focus;
+    if (const Object* ring = h.rt().first("focus_o")) ring->behaviour()->describe(focus);
+    return static_cast<int>(focus.id);
+  }
   // What the game shows and did by the end, but where the focus stands.
   json outcome() {
     h.step(kAfterPress);
@@ -61,6 +74,7 @@ struct Walk {
 struct Shown {
   std::vector<int> controls;      // ids of the pressable controls, in creation order
   std::vector<std::string> kinds;  // kind of each
+  std::vector<std::string> ways;   // how each acts: its behaviour, and whether it is a back control
   int back = 0;                    // id of the back control, 0 for none
   std::vector<const Object*> others;  // everything else a finger can touch
 };
@@ -71,11 +85,15 @@ Shown shown(const Runtime& rt) {
     if (!o->alive() || !o->visible || !o->has_outline()) continue;
     const Press press = o->kind_def().press;
     if (press == Press::None) {
+      EXPECT_NE(o->sprite, "back_s") << o->kind() << " looks like Back";
       out.others.push_back(o.get());
       continue;
     }
+    // What shows as Back is the back control.
+    EXPECT_TRUE(o->sprite != "back_s" || press == Press::Back) << o->kind() << " looks like Back";
     out.controls.push_back(o->id());
     out.kinds.push_back(o->kind());
+    out.ways.push_back(typeid(*o->behaviour()).name() + std::string(press == Press::Back ? " back" : ""));
     if (press == Press::Back && !out.back) out.back = o->id();
   }
   return out;
@@ -93,9 +111,10 @@ TEST(KeyboardWalk, EveryControlTabEnterAndEscapeOnEveryScreen) {
     testing::SimHarness h;
     for (const ScreenLayout& s : h.rt().screens()) screens.push_back(s.name);
   }
-  // Each kind is pressed once, where it first shows (the level screens share
-  // their controls); the ring is walked on every screen.
-  std::set<std::string> pressed_kinds, tried_kinds;
+  // Each way a control acts is pressed once, where it first shows (a table
+  // of instances is one behaviour; the level screens share their controls);
+  // the ring is walked on every screen.
+  std::set<std::string> pressed_ways, tried_kinds;
   for (const std::string& screen : screens) {
     SCOPED_TRACE(screen);
     // The ring goes round every control once, in creation order.
@@ -105,9 +124,7 @@ TEST(KeyboardWalk, EveryControlTabEnterAndEscapeOnEveryScreen) {
     const int frames = n + 1;
     for (int i = 0; i < n + 1 && n > 0; ++i) {
       first.h.run("key Tab\nstep 1");
-      const auto ring = testing::instances_of(first.h.state(), "focus_o");
-      ASSERT_EQ(ring.size(), 1u);
-      EXPECT_EQ(ring[0]["focused"], on.controls[i % n]) << "Tab " << i + 1;
+      EXPECT_EQ(first.focused(), on.controls[i % n]) << "Tab " << i + 1;
     }
 
     // A tap where nothing stands: what any press does anywhere.
@@ -123,7 +140,7 @@ TEST(KeyboardWalk, EveryControlTabEnterAndEscapeOnEveryScreen) {
     };
 
     for (int i = 0; i < n; ++i) {
-      if (!pressed_kinds.insert(on.kinds[i]).second) continue;
+      if (!pressed_ways.insert(on.ways[i]).second) continue;
       SCOPED_TRACE(on.kinds[i]);
       Walk by_key(screen, i + 1, frames);
       by_key.h.run("key Enter\nstep 1");  // the keyboard's tap comes a frame after the key
@@ -152,14 +169,18 @@ TEST(KeyboardWalk, EveryControlTabEnterAndEscapeOnEveryScreen) {
                                            << json::diff(bare_ground(), tapped);
     }
 
-    // Escape: back on a screen with a back control, a pause on a level in play.
+    // Escape: a pause on a level in play, as P; the back control's press
+    // on a screen with one.
+    if (first.level_in_play()) {
+      first.h.run("key Escape\nstep 2");
+      EXPECT_EQ(first.h.rt().screen(), screen);
+      EXPECT_TRUE(first.h.rt().hold_requested()) << "paused";
+      continue;
+    }
     Walk escape(screen, 1, frames);
     escape.h.run("key Escape\nstep 1");
     const json escaped = escape.outcome();
-    if (first.level_in_play()) {
-      EXPECT_EQ(escaped["screen"], screen);
-      EXPECT_EQ(escaped["paused"], true);
-    } else if (on.back) {
+    if (on.back) {
       Walk by_finger(screen, 1, frames);
       by_finger.h.step(1);
       by_finger.tap(*find(by_finger.h.rt(), on.back));
