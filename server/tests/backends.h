@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ostream>
 #include <string>
+#include <thread>
 
 namespace zv::server::testing {
 
@@ -27,6 +29,22 @@ class BackendTest : public ::testing::TestWithParam<Backend> {
   std::string pg_base_url_;
   std::string pg_schema_;
 };
+
+// How long a test waits for what must come. Only a failing run waits this
+// long; a passing one goes on as soon as the condition holds, so a busy or
+// small machine is slower, never wrong.
+inline constexpr std::chrono::seconds kPatience{30};
+
+// Asks `holds` every few milliseconds until it is true (then true) or
+// `patience` has passed (then false).
+template <class Condition>
+bool eventually(Condition holds, std::chrono::milliseconds patience = kPatience) {
+  for (auto until = std::chrono::steady_clock::now() + patience;;) {
+    if (holds()) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
 
 #define ZV_ALL_BACKENDS(Fixture)                                                                  \
   INSTANTIATE_TEST_SUITE_P(Backends, Fixture,                                                     \
