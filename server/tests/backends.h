@@ -1,7 +1,8 @@
 #pragma once
 // Test fixture base for the storage, service and load tests: each test gets a
-// fresh, empty database on SQLite, and on PostgreSQL when ZV_TEST_PG_URL
-// names a server (a schema of its own there); else its PostgreSQL cases skip.
+// fresh, empty database on SQLite, and on PostgreSQL (a database of its own)
+// on the server that ZV_TEST_PG_URL names or, under ctest, on the throw-away
+// server of the run (postgres-fixture); without PostgreSQL those cases skip.
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,7 @@ class BackendTest : public ::testing::TestWithParam<Backend> {
 
  private:
   std::string pg_base_url_;
-  std::string pg_schema_;
+  std::string pg_database_;
 };
 
 // How long a test waits for what must come. Only a failing run waits this
