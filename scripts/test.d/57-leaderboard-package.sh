@@ -22,9 +22,16 @@ chmod 755 "$tmp"
 manager=""
 cgroups=""
 cleanup() {
-  [ -n "$manager" ] && kill -KILL "$manager" 2>/dev/null && while kill -0 "$manager" 2>/dev/null; do sleep 0.05; done
-  # The throw-away system's cgroups, deepest first.
-  for c in $cgroups; do [ -d "$c" ] && find "$c" -depth -type d -exec rmdir {} + 2>/dev/null; done
+  set +e
+  # Its PID 1 gone, the kernel ends every process of the throw-away system.
+  [ -n "$manager" ] && kill -KILL "$manager" 2>/dev/null
+  # Its cgroups, deepest first, once the last of its processes has left them.
+  for c in $cgroups; do
+    for i in $(seq 100); do
+      [ -z "$(find "$c" -name cgroup.procs -exec cat {} + 2>/dev/null)" ] && break; sleep 0.05
+    done
+    find "$c" -depth -type d -exec rmdir {} + 2>/dev/null
+  done
   rm -rf "$tmp"
 }
 trap cleanup EXIT INT TERM
