@@ -8,13 +8,14 @@
 # connections or 2,000 slow-header / slow-body attackers are open. Not part of
 # the tests. Prints Markdown tables (the ones in server/README.md).
 #   server/bench/run.sh     DURATION=5s SERVER_CPUS=2,3 WRK_CPUS=4,5 FLOOD_CPUS=6
-#                           PARTS="throughput peer held" (the parts to run; peer: the PHP peer)
+#                           PARTS="throughput peer held metrics" (the parts to run; peer: the PHP
+#                           peer; metrics: list throughput with the admin listener's metrics off and on)
 set -eu
 cd "$(dirname "$0")/../.."
 
 BIN=${ZV_LEADERBOARD_BIN:-build/default/server/zorvanta-leaderboard}
 DURATION=${DURATION:-5s}
-PARTS=${PARTS:-throughput peer held}
+PARTS=${PARTS:-throughput peer held metrics}
 SERVER_CPUS=${SERVER_CPUS:-2,3}
 WRK_CPUS=${WRK_CPUS:-4,5}
 FLOOD_CPUS=${FLOOD_CPUS:-6}
@@ -54,13 +55,13 @@ mkdir -p "$DATA"
 port=$(( 20000 + $(od -An -N2 -tu2 /dev/urandom | tr -d ' ') % 20000 ))
 scheme=https
 
-start() {  # start DB_URL http|https
+start() {  # start DB_URL http|https [MORE OPTIONS]
   scheme=$2
   tls="--cert $DATA/cert.pem --key $DATA/key.pem"
   [ "$2" = http ] && tls="--plain-http"
   # shellcheck disable=SC2086
   taskset -c "$SERVER_CPUS" "$BIN" serve --listen 127.0.0.1:$port --db "$1" $tls \
-    --submit-limit 0 --list-limit 0 2>>"$tmp/service.log" &
+    --submit-limit 0 --list-limit 0 ${3:-} 2>>"$tmp/service.log" &
   pid=$!
   i=0
   until curl -skf --max-time 2 -o /dev/null "$scheme://127.0.0.1:$port/healthz"; do
@@ -171,4 +172,46 @@ if has_part held; then
   flood_case https slow-header 2000
   echo
 fi
-echo "service on cores $SERVER_CPUS, wrk on $WRK_CPUS; $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'); $DURATION per run"
+# What keeping metrics costs: list at 64 connections with the admin listener
+# (and so the metrics) off and on, in alternating rounds, with /metrics
+# scraped every second while on, as Prometheus would; the medians compared.
+median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+run_metrics() {
+  db="sqlite:$tmp/bench.db"
+  start "$db" http
+  for i in $(seq 20); do  # a full list to send, when the throughput part did not run
+    curl -s -o /dev/null -d "id=m$i&value=$((100 + i))&name=M$i&hash=4817" "http://127.0.0.1:$port/quelmira/addHiscore.php"
+  done
+  stop
+  echo "| transport | metrics | list requests/s at 64 connections, each round | median |"
+  echo "|---|---|---|---|"
+  for transport in http https; do
+    : >"$tmp/off" && : >"$tmp/on"
+    for round in 1 2 3; do
+      for metrics in off on; do
+        extra=""; [ "$metrics" = on ] && extra="--admin-listen 127.0.0.1:0"
+        : >"$tmp/service.log"
+        start "$db" "$transport" "$extra"
+        scraper=""
+        if [ "$metrics" = on ]; then
+          admin=$(sed -n 's/^admin listener on //p' "$tmp/service.log" | tail -n 1)
+          ( while :; do curl -s -o /dev/null "http://$admin/metrics"; sleep 1; done ) &
+          scraper=$!
+        fi
+        wrk_run list 64 "metrics-$metrics"
+        [ -n "$scraper" ] && kill "$scraper" 2>/dev/null && wait "$scraper" 2>/dev/null || true
+        awk '/^Requests\/sec:/ { printf "%d\n", $2 }' "$tmp/wrk.out" >>"$tmp/$metrics"
+        stop
+      done
+    done
+    for metrics in off on; do
+      echo "| $transport | $metrics | $(tr '\n' ' ' <"$tmp/$metrics")| $(median <"$tmp/$metrics") |"
+    done
+    off=$(median <"$tmp/off"); on=$(median <"$tmp/on")
+    echo "| $transport | change | | $(awk -v a="$off" -v b="$on" 'BEGIN { printf "%+.1f %%", (b - a) * 100 / a }') |"
+  done
+  echo
+}
+has_part metrics && run_metrics
+
+echo "commit $(git rev-parse --short HEAD); service on cores $SERVER_CPUS, wrk on $WRK_CPUS; $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'); $DURATION per run"
