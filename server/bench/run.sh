@@ -173,9 +173,12 @@ if has_part held; then
   echo
 fi
 # What keeping metrics costs: list at 64 connections with the admin listener
-# (and so the metrics) off and on, in alternating rounds, with /metrics
-# scraped every second while on, as Prometheus would; the medians compared.
-median() { sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+# (and so the metrics) off and on, in alternating rounds (ROUNDS, 7), with
+# /metrics scraped every second while on, as Prometheus would. The machine's
+# own load moves from round to round, so each round's pair is compared, and
+# the median of those changes is the figure.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 run_metrics() {
   db="sqlite:$tmp/bench.db"
   start "$db" http
@@ -183,11 +186,12 @@ run_metrics() {
     curl -s -o /dev/null -d "id=m$i&value=$((100 + i))&name=M$i&hash=4817" "http://127.0.0.1:$port/quelmira/addHiscore.php"
   done
   stop
-  echo "| transport | metrics | list requests/s at 64 connections, each round | median |"
-  echo "|---|---|---|---|"
+  echo "| transport | round | list requests/s, metrics off | metrics on | change | CPU µs a request, off | on | change |"
+  echo "|---|---|---|---|---|---|---|---|"
   for transport in http https; do
-    : >"$tmp/off" && : >"$tmp/on"
-    for round in 1 2 3; do
+    : >"$tmp/changes"
+    : >"$tmp/cpu_changes"
+    for round in $(seq "${ROUNDS:-7}"); do
       for metrics in off on; do
         extra=""; [ "$metrics" = on ] && extra="--admin-listen 127.0.0.1:0"
         : >"$tmp/service.log"
@@ -198,18 +202,40 @@ run_metrics() {
           ( while :; do curl -s -o /dev/null "http://$admin/metrics"; sleep 1; done ) &
           scraper=$!
         fi
+        ticks=$(cpu_ticks)
         wrk_run list 64 "metrics-$metrics"
+        ticks=$(( $(cpu_ticks) - ticks ))
         [ -n "$scraper" ] && kill "$scraper" 2>/dev/null && wait "$scraper" 2>/dev/null || true
-        awk '/^Requests\/sec:/ { printf "%d\n", $2 }' "$tmp/wrk.out" >>"$tmp/$metrics"
+        eval "rps_$metrics=\$(awk '/^Requests\\/sec:/ { printf \"%d\", \$2 }' \"\$tmp/wrk.out\")"
+        # The service's CPU time per request: steadier than the rate when
+        # other work shares the machine.
+        eval "cpu_$metrics=\$(awk -v t=\"\$ticks\" -v hz=\"\$(getconf CLK_TCK)\" '/ requests in / { printf \"%.2f\", t * 1e6 / hz / \$1 }' \"\$tmp/wrk.out\")"
         stop
       done
+      change=$(awk -v a="$rps_off" -v b="$rps_on" 'BEGIN { printf "%+.1f", (b - a) * 100 / a }')
+      cpu_change=$(awk -v a="$cpu_off" -v b="$cpu_on" 'BEGIN { printf "%+.1f", (b - a) * 100 / a }')
+      echo "$change" >>"$tmp/changes"
+      echo "$cpu_change" >>"$tmp/cpu_changes"
+      echo "| $transport | $round | $rps_off | $rps_on | $change % | $cpu_off | $cpu_on | $cpu_change % |"
     done
-    for metrics in off on; do
-      echo "| $transport | $metrics | $(tr '\n' ' ' <"$tmp/$metrics")| $(median <"$tmp/$metrics") |"
-    done
-    off=$(median <"$tmp/off"); on=$(median <"$tmp/on")
-    echo "| $transport | change | | $(awk -v a="$off" -v b="$on" 'BEGIN { printf "%+.1f %%", (b - a) * 100 / a }') |"
+    echo "| $transport | median | | | **$(median <"$tmp/changes") %** | | | **$(median <"$tmp/cpu_changes") %** |"
+    echo "$cpu_off" >>"$tmp/cpu_off_$transport"
   done
+  echo
+  # The steady figure: what counting one request costs, against the CPU time
+  # a list request takes (both on the service's cores).
+  cost_bench=$(dirname "$BIN")/zv_request_cost_bench
+  if [ -x "$cost_bench" ]; then
+    taskset -c "${SERVER_CPUS%%,*}" "$cost_bench" --benchmark_filter='MetricsAlone/threads:1|LogOnly/threads:1|LogAndMetrics/threads:1' \
+      --benchmark_min_time=1 >"$tmp/cost.out" 2>/dev/null
+    ns=$(awk '/^MetricsAlone/ { print $4 }' "$tmp/cost.out")
+    log_ns=$(awk '/^LogOnly/ { print $4 }' "$tmp/cost.out")
+    both_ns=$(awk '/^LogAndMetrics/ { print $4 }' "$tmp/cost.out")
+    for transport in http https; do
+      us=$(median <"$tmp/cpu_off_$transport")
+      echo "counting a request for /metrics: $ns ns (the log line $log_ns ns, both $both_ns ns); a list request over $transport: $us µs of CPU; so $(awk -v n="$ns" -v u="$us" 'BEGIN { printf "%.2f", n / (u * 10) }') % more"
+    done
+  fi
   echo
 }
 has_part metrics && run_metrics
