@@ -188,7 +188,7 @@ struct AdminServer::Impl {
     std::string path = decode_path(target.substr(0, target.find('?')));
     std::string_view query = target.find('?') == std::string_view::npos ? "" : target.substr(target.find('?') + 1);
     if (path == "/metrics") {
-      if (req.method() != http::verb::get && req.method() != http::verb::head) return text(405, "method not allowed");
+      if (req.method() != http::verb::get) return text(405, "method not allowed");
       if (!hooks.metrics) return text(404, "not found");
       return {http::status::ok, hooks.metrics->render(hooks.gauges), "text/plain; version=0.0.4; charset=utf-8"};
     }
