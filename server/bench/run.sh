@@ -8,7 +8,7 @@
 # connections or 2,000 slow-header / slow-body attackers are open. Not part of
 # the tests. Prints Markdown tables (the ones in server/README.md).
 #   server/bench/run.sh     DURATION=5s SERVER_CPUS=2,3 WRK_CPUS=4,5 FLOOD_CPUS=6
-#                           PARTS="throughput peer held metrics" (the parts to run; peer: the PHP
+#                           ROUNDS=9 PARTS="throughput peer held metrics" (the parts to run; peer: the PHP
 #                           peer; metrics: list throughput with the admin listener's metrics off and on)
 set -eu
 cd "$(dirname "$0")/../.."
@@ -173,7 +173,7 @@ if has_part held; then
   echo
 fi
 # What keeping metrics costs: list at 64 connections with the admin listener
-# (and so the metrics) off and on, in alternating rounds (ROUNDS, 7), with
+# (and so the metrics) off and on, in alternating rounds (ROUNDS, 9), with
 # /metrics scraped every second while on, as Prometheus would. The machine's
 # own load moves from round to round, so each round's pair is compared, and
 # the median of those changes is the figure.
@@ -191,7 +191,7 @@ run_metrics() {
   for transport in http https; do
     : >"$tmp/changes"
     : >"$tmp/cpu_changes"
-    for round in $(seq "${ROUNDS:-7}"); do
+    for round in $(seq "${ROUNDS:-9}"); do
       for metrics in off on; do
         extra=""; [ "$metrics" = on ] && extra="--admin-listen 127.0.0.1:0"
         : >"$tmp/service.log"
@@ -227,13 +227,13 @@ run_metrics() {
   cost_bench=$(dirname "$BIN")/zv_request_cost_bench
   if [ -x "$cost_bench" ]; then
     taskset -c "${SERVER_CPUS%%,*}" "$cost_bench" --benchmark_filter='MetricsAlone/threads:1|LogOnly/threads:1|LogAndMetrics/threads:1' \
-      --benchmark_min_time=1 >"$tmp/cost.out" 2>/dev/null
-    ns=$(awk '/^MetricsAlone/ { print $4 }' "$tmp/cost.out")
-    log_ns=$(awk '/^LogOnly/ { print $4 }' "$tmp/cost.out")
-    both_ns=$(awk '/^LogAndMetrics/ { print $4 }' "$tmp/cost.out")
+      --benchmark_min_time=1 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true >"$tmp/cost.out" 2>/dev/null
+    ns=$(awk '/^MetricsAlone.*_median/ { print $4 }' "$tmp/cost.out")
+    log_ns=$(awk '/^LogOnly.*_median/ { print $4 }' "$tmp/cost.out")
+    both_ns=$(awk '/^LogAndMetrics.*_median/ { print $4 }' "$tmp/cost.out")
     for transport in http https; do
       us=$(median <"$tmp/cpu_off_$transport")
-      echo "counting a request for /metrics: $ns ns (the log line $log_ns ns, both $both_ns ns); a list request over $transport: $us µs of CPU; so $(awk -v n="$ns" -v u="$us" 'BEGIN { printf "%.2f", n / (u * 10) }') % more"
+      echo "counting a request for /metrics: $ns ns (the log line alone $log_ns ns, with the count $both_ns ns); a list request over $transport: $us µs of CPU; so $(awk -v n="$ns" -v u="$us" 'BEGIN { printf "%.2f", n / (u * 10) }') % more"
     done
   fi
   echo
