@@ -173,8 +173,9 @@ if has_part held; then
   echo
 fi
 # What keeping metrics costs: list at 64 connections with the admin listener
-# (and so the metrics) off and on, in alternating rounds (ROUNDS, 9), with
-# /metrics scraped every second while on, as Prometheus would. The machine's
+# (and so the metrics) off and on, in alternating rounds (ROUNDS, 9; which
+# goes first alternates too), with /metrics scraped every second while on,
+# as Prometheus would. The machine's
 # own load moves from round to round, so each round's pair is compared, and
 # the median of those changes is the figure.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
@@ -192,14 +193,16 @@ run_metrics() {
     : >"$tmp/changes"
     : >"$tmp/cpu_changes"
     for round in $(seq "${ROUNDS:-9}"); do
-      for metrics in off on; do
+      order="off on"; [ $((round % 2)) -eq 0 ] && order="on off"  # neither always goes first
+      for metrics in $order; do
         extra=""; [ "$metrics" = on ] && extra="--admin-listen 127.0.0.1:0"
         : >"$tmp/service.log"
         start "$db" "$transport" "$extra"
         scraper=""
         if [ "$metrics" = on ]; then
           admin=$(sed -n 's/^admin listener on //p' "$tmp/service.log" | tail -n 1)
-          ( while :; do curl -s -o /dev/null "http://$admin/metrics"; sleep 1; done ) &
+          # The scraper runs where Prometheus would: not on the service's cores.
+          ( while :; do taskset -c "$WRK_CPUS" curl -s -o /dev/null "http://$admin/metrics"; sleep 1; done ) &
           scraper=$!
         fi
         ticks=$(cpu_ticks)
