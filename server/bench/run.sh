@@ -175,9 +175,9 @@ fi
 # What keeping metrics costs: list at 64 connections with the admin listener
 # (and so the metrics) off and on, in alternating rounds (ROUNDS, 9; which
 # goes first alternates too), with /metrics scraped every second while on,
-# as Prometheus would. The machine's
-# own load moves from round to round, so each round's pair is compared, and
-# the median of those changes is the figure.
+# as Prometheus would (SCRAPE=0: not scraped). The machine's own load moves
+# from round to round, so each round's pair is compared, and the median of
+# those changes is the figure.
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
 median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 run_metrics() {
@@ -199,10 +199,15 @@ run_metrics() {
         : >"$tmp/service.log"
         start "$db" "$transport" "$extra"
         scraper=""
-        if [ "$metrics" = on ]; then
+        if [ "$metrics" = on ] && [ "${SCRAPE:-1}" = 1 ]; then
           admin=$(sed -n 's/^admin listener on //p' "$tmp/service.log" | tail -n 1)
-          # The scraper runs where Prometheus would: not on the service's cores.
-          ( while :; do taskset -c "$WRK_CPUS" curl -s -o /dev/null "http://$admin/metrics"; sleep 1; done ) &
+          # One long-lived scraper, as Prometheus is, on a core of its own
+          # (a curl started every second would cost wrk's cores its start-up).
+          taskset -c "$FLOOD_CPUS" python3 -c '
+import http.client, sys, time
+c = http.client.HTTPConnection(sys.argv[1], timeout=5)
+while True:
+    c.request("GET", "/metrics"); c.getresponse().read(); time.sleep(1)' "$admin" &
           scraper=$!
         fi
         ticks=$(cpu_ticks)
