@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 BUILD := build/default
 
-.PHONY: deps deps-play build build-play play deb install test test-default test-asan test-extra soak fuzz bench leaderboard web assets levels clean
+.PHONY: deps deps-play build build-play play deb leaderboard-deb install test test-default test-asan test-extra soak fuzz bench leaderboard web assets levels clean
 
 deps:
 	@scripts/install-deps
@@ -29,6 +29,13 @@ deb: deps-play
 	cmake --preset play >/dev/null
 	cmake --build build/play -j $(JOBS)
 	cpack --preset deb
+
+# The leaderboard service's own package, build/play/zorvanta-leaderboard_<version>_<arch>.deb:
+# the program, its systemd unit and its settings.
+leaderboard-deb: deps-play
+	cmake --preset play >/dev/null
+	cmake --build build/play -j $(JOBS) --target zorvanta-leaderboard
+	server/package/make-deb build/play build/play
 
 # Installs the game under PREFIX (default /usr/local): games/zorvanta and share/.
 PREFIX ?= /usr/local
