@@ -313,7 +313,7 @@ TEST_P(OpsTest, JsonLogIsOneObjectPerLine) {
   ASSERT_EQ(c->Post(kSubmit.c_str(), h, submit_body("j", 5, "Jo%22%5C"), "application/x-www-form-urlencoded")->status, 200);
   ASSERT_EQ(c->Get("/nowhere%0A%22")->status, 404);
   admin("POST", "/admin/bans", kToken, "pattern=x%22y");
-  std::vector<std::string> log = service_->log(3);
+  std::vector<std::string> log = service_->log();
   ASSERT_GE(log.size(), 3u);
   int requests = 0;
   for (const std::string& line : log) {
