@@ -16,7 +16,6 @@
 namespace zv {
 
 struct LevelContent;  // puzzle/levels.h
-struct Level;
 
 class Game {
  public:
@@ -38,16 +37,6 @@ class Game {
     write_records(runtime_, records_);
   }
 
-  // A level on a screen of its own, not one of the 45 level screens (the
-  // puzzle of the day): the level controls and keys act on it there.
-  void set_screen_level(std::string screen, const Level* level) {
-    screen_level_screen_ = std::move(screen);
-    screen_level_ = level;
-  }
-  const Level* screen_level(std::string_view screen) const {
-    return screen == screen_level_screen_ ? screen_level_ : nullptr;
-  }
-
   // Kinds the player can press; the keyboard focus moves between them.
   void mark_control(std::string_view kind) { controls_.insert(std::string(kind)); }
   bool is_control(std::string_view kind) const { return controls_.count(std::string(kind)) > 0; }
@@ -59,8 +48,6 @@ class Game {
   Records records_;
   const LevelContent& levels_;
   std::set<std::string> controls_;
-  std::string screen_level_screen_;
-  const Level* screen_level_ = nullptr;
 };
 
 }  // namespace zv

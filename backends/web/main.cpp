@@ -87,8 +87,8 @@ EMSCRIPTEN_KEEPALIVE void zv_web_pause() {
   if (page) page->game.app().pause_by_itself();
 }
 
-EMSCRIPTEN_KEEPALIVE void zv_web_http_reply(int id, int status, int http_status, const char* body) {
-  if (page) page->browser.http.arrived({id, status, http_status, body ? body : ""});
+EMSCRIPTEN_KEEPALIVE void zv_web_http_reply(int id, int status, int http_status, int retry_after, const char* body) {
+  if (page) page->browser.http.arrived({id, status, http_status, body ? body : "", retry_after});
 }
 
 EMSCRIPTEN_KEEPALIVE void zv_web_dialog_answer(int id, int accepted, const char* text) {

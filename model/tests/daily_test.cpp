@@ -7,6 +7,7 @@
 
 #include "model/daily.h"
 #include "model/generator.h"
+#include "model/run.h"
 #include "model/run_check.h"
 
 namespace zv::daily {
@@ -83,7 +84,7 @@ TEST(RunCheck, ProvesARunTheGameCanPlay) {
   const Puzzle p = make_puzzle(*parse_date("2026-12-24"));
   const std::vector<Slide> run = patient_run(p.solution);
   const std::int64_t last = run.back().frame;
-  const RunResult r = check_run(p.board, p.goal, run, earliest_finish(last));
+  const RunResult r = check_run(p.board, p.goal, run, goal_test_after(last));
   ASSERT_TRUE(r.proven) << r.refusal;
   EXPECT_EQ(r.moves, p.par);
   EXPECT_EQ(r.frames, last + 20);
@@ -98,15 +99,17 @@ TEST(RunCheck, ProvesARunTheGameCanPlay) {
   EXPECT_EQ(slow.seconds, 99999 / 60);
 }
 
-TEST(RunCheck, AnotherBlockMayStartWhileOneGlides) {
+TEST(RunCheck, AnotherBlockMayStartWhileOneGlidesButNotInTheSameFrame) {
   // One row: the empty cell on the left; two slides left move two different blocks.
   const Board board(3, 1, {Cell::Empty, Cell::Blue, Cell::Red});
   GoalPattern goal{3, 1, {Colour::Blue, Colour::Red, std::nullopt}};
   const std::vector<Slide> quick = {{1, Move::Left}, {2, Move::Left}};
-  EXPECT_TRUE(check_run(board, goal, quick, earliest_finish(2)).proven);
-  // Keys may start both in one frame.
+  EXPECT_TRUE(check_run(board, goal, quick, goal_test_after(2)).proven);
+  // One finger starts one slide a frame, and keys do no more.
   const std::vector<Slide> together = {{5, Move::Left}, {5, Move::Left}};
-  EXPECT_TRUE(check_run(board, goal, together, earliest_finish(5)).proven);
+  const RunResult same_frame = check_run(board, goal, together, goal_test_after(5));
+  EXPECT_FALSE(same_frame.proven);
+  EXPECT_EQ(same_frame.refusal, "slide 2: starts in the frame of the one before");
   // The same block twice: only once it rests.
   const std::vector<Slide> back = {{1, Move::Left}, {10, Move::Right}, {12, Move::Left}, {40, Move::Left}};
   EXPECT_FALSE(check_run(board, goal, back, 100).proven);
@@ -114,11 +117,61 @@ TEST(RunCheck, AnotherBlockMayStartWhileOneGlides) {
   EXPECT_TRUE(check_run(board, goal, rested, 100).proven);
 }
 
+// The goal test of an earlier release may come while the last block is
+// still held: it finds the board solved once that block rests, 15 frames
+// after its slide, and the replay proves it then, not a frame sooner.
+TEST(RunCheck, TheGoalTestMayComeOnceTheLastBlockRests) {
+  const Board board(3, 1, {Cell::Empty, Cell::Blue, Cell::Red});
+  GoalPattern goal{3, 1, {Colour::Blue, Colour::Red, std::nullopt}};
+  const std::vector<Slide> run = {{30, Move::Left}, {60, Move::Left}};
+  struct Case {
+    std::int64_t finish;
+    bool proven;
+  } cases[] = {{60, false}, {74, false}, {75, true}, {80, true}, {100000, true}};
+  for (const Case& c : cases) {
+    const RunResult r = check_run(board, goal, run, c.finish);
+    EXPECT_EQ(r.proven, c.proven) << c.finish << ": " << r.refusal;
+    if (!c.proven) EXPECT_EQ(r.refusal, "the goal test cannot come before frame 75") << c.finish;
+  }
+  // A last slide beside the goal counts from the frame after it; and no goal
+  // test comes before frame 21 (a release in frame 1 and its wait).
+  const Board wide(4, 1, {Cell::Blue, Cell::Red, Cell::Empty, Cell::Yellow});
+  GoalPattern left{4, 1, {Colour::Blue, Colour::Red, std::nullopt, std::nullopt}};
+  EXPECT_TRUE(check_run(wide, left, {{40, Move::Left}}, 41).proven);
+  EXPECT_FALSE(check_run(wide, left, {{40, Move::Left}}, 40).proven);
+  EXPECT_FALSE(check_run(wide, left, {{1, Move::Left}}, 20).proven);
+  EXPECT_TRUE(check_run(wide, left, {{1, Move::Left}}, 21).proven);
+}
+
+// The run as the level screens play it: a gliding block covers no goal
+// entry and cannot start again, a restart forgets every slide.
+TEST(BoardRun, GlidingBlocksCoverNothingAndARestartStartsAgain) {
+  BoardRun run(Board(3, 1, {Cell::Empty, Cell::Blue, Cell::Red}));
+  const GoalPattern goal{3, 1, {Colour::Blue, std::nullopt, std::nullopt}};
+  EXPECT_EQ(run.refusal(Move::Right, 5), "no block can make it");
+  EXPECT_EQ(run.refusal(Move::Left, 0), "starts in frame 0");
+  ASSERT_TRUE(run.slide(Move::Left, 5));
+  EXPECT_FALSE(run.slide(Move::Right, 5)) << "one slide a frame";
+  EXPECT_EQ(run.refusal(Move::Right, 19), "the block is still gliding");
+  EXPECT_FALSE(run.solved(goal, 19));
+  EXPECT_FALSE(run.resting(0, 0, 19));
+  EXPECT_TRUE(run.resting(0, 0, 20));
+  EXPECT_TRUE(run.covers(goal, 0, 0, 20));
+  EXPECT_TRUE(run.solved(goal, 20));
+  EXPECT_EQ(run.refusal(Move::Right, 4), "starts before the one before");
+  ASSERT_TRUE(run.slide(Move::Left, 6)) << "another block while the first glides";
+  EXPECT_EQ(run.slides(), (std::vector<Slide>{{5, Move::Left}, {6, Move::Left}}));
+  run.restart();
+  EXPECT_TRUE(run.slides().empty());
+  EXPECT_EQ(run.board(), run.start());
+  EXPECT_TRUE(run.slide(Move::Left, 6)) << "from the start again, at rest";
+}
+
 TEST(RunCheck, RefusesForgedRuns) {
   const Puzzle p = make_puzzle(*parse_date("2026-12-24"));
   const Puzzle other = make_puzzle(*parse_date("2026-12-25"));
   const std::vector<Slide> good = patient_run(p.solution);
-  const std::int64_t finish = earliest_finish(good.back().frame);
+  const std::int64_t finish = goal_test_after(good.back().frame);
   auto with = [&](auto change) {
     std::vector<Slide> run = good;
     change(run);
@@ -144,7 +197,7 @@ TEST(RunCheck, RefusesForgedRuns) {
     const char* refusal;
   };
   const Case cases[] = {
-      {"frames too few", p.board, good, finish - 1, "the goal test cannot come before frame"},
+      {"frames too few", p.board, good, good.back().frame + kSlideFrames - 1, "the goal test cannot come before frame"},
       {"a slide that is not possible", p.board, impossible, finish, "no block can make it"},
       {"the wrong board", other.board, good, finish, ""},
       {"unsolved", p.board, with([](auto& r) { r.pop_back(); }), finish, "does not solve"},
