@@ -37,12 +37,43 @@ TEST(DailyDate, ReadsWritesAndCountsDays) {
   for (std::int64_t day = 10950; day < 10950 + 800; ++day) EXPECT_EQ(day_number(date_of_day(day)), day);
 }
 
-TEST(DailyPuzzle, SameDateSamePuzzleWithAProvenParThatSolves) {
+// FNV-1a, 64 bits: a digest of a puzzle's text that any machine computes alike.
+std::uint64_t digest(const std::string& text) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+// The puzzles of two weeks as every build must make them: a change to the
+// generator, the solver or their numbers that moves any board or par shows
+// here, where comparing the library's output with itself would not.
+TEST(DailyPuzzle, TheBoardsOfFixedDatesArePinned) {
+  EXPECT_EQ(format_puzzle(make_puzzle(*parse_date("2026-12-21"))),
+            "date 2026-12-21 Monday\n"
+            "seed 1045621002742901273\n"
+            "params shape=rect cols=3 rows=3 counts=2,1,1,0,0 scramble=6\n"
+            "origin 200,350\n"
+            "par 6\n"
+            "oBR ...\n"
+            "RRY R.B\n"
+            "BBB B.Y\n");
+  const std::pair<const char*, std::uint64_t> pinned[] = {
+      {"2026-12-21", 0xa9922fb93b674a8dull}, {"2026-12-22", 0x4a327b6e8553d70cull},
+      {"2026-12-23", 0x0837cc555f05234aull}, {"2026-12-24", 0xbe1887427ae108b9ull},
+      {"2026-12-25", 0xb86f3d0dedbddeddull}, {"2026-12-26", 0x5d8362b0a745d7e2ull},
+      {"2026-12-27", 0xf6b3459ceda7b66dull}, {"2026-12-28", 0xa33df2a19cd91f9dull},
+      {"2026-12-29", 0x044be19cb16ff245ull}, {"2026-12-30", 0x1abd0292d1597910ull},
+      {"2026-12-31", 0xeca336f626342204ull}, {"2027-01-01", 0x26b144ba1e45fc9full},
+      {"2027-01-02", 0xffbfeca37e8b0aeaull}, {"2027-01-03", 0xe41893d85ddaabcbull},
+  };
+  for (const auto& [date, want] : pinned) EXPECT_EQ(digest(format_puzzle(make_puzzle(*parse_date(date)))), want) << date;
+}
+
+TEST(DailyPuzzle, EachHasAProvenParThatSolves) {
   const Date monday = *parse_date("2026-12-21");
   for (int i = 0; i < 14; ++i) {
     const Date date = date_of_day(day_number(monday) + i);
     const Puzzle p = make_puzzle(date);
-    EXPECT_EQ(format_puzzle(p), format_puzzle(make_puzzle(date)));
     EXPECT_TRUE(p.proven) << format_date(date);
     EXPECT_FALSE(goal_met(p.board, p.goal)) << format_date(date);
     EXPECT_EQ(static_cast<int>(p.solution.size()), p.par);

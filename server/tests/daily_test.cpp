@@ -217,7 +217,9 @@ TEST_P(DailyServiceTest, ServesBothPathsWithTheLimitsAndTheLog) {
   ASSERT_EQ(first.status, 200) << first.body;
   EXPECT_NE(first.body.find("1___Ann B___"), std::string::npos) << first.body;
   EXPECT_NE(first.body.find("you___1___"), std::string::npos) << first.body;
-  const Reply forged = post_form(*c, kDailySubmit, submit_body("phone", "Ann", today, {run.run, run.frames - 1}));
+  // Claimed while the last block still glides onto its goal cell.
+  const std::int64_t gliding = run.frames - daily::kGoalCheckFrames + daily::kSlideFrames - 1;
+  const Reply forged = post_form(*c, kDailySubmit, submit_body("phone", "Ann", today, {run.run, gliding}));
   EXPECT_EQ(forged.status, 422);
   EXPECT_NE(forged.body.find("proves nothing"), std::string::npos) << forged.body;
   EXPECT_EQ(post_form(*c, kDailySubmit, submit_body("phone", "Ann", today, run)).status, 429);
