@@ -391,6 +391,32 @@ TEST(DailyScreens, LeavingWhileTheBoardCompletesLeavesNothingFrozen) {
   EXPECT_EQ(g.state()["paus"], 0);
 }
 
+// The result is the player's from the goal test on: leaving in any of the
+// 15 frames of the completion (Back, Leaderboard, or P and then Back) keeps
+// it, and the menu or the ranking sends it.
+TEST(DailyScreens, ASolvedBoardKeepsItsResultWhateverIsPressedAfter) {
+  const char* leaves[] = {"down 325 1150\nup", "down 530 1040\nup", "key P\nstep 1\ndown 325 1150\nup"};
+  for (const char* leave : leaves)
+    for (int after = 0; after < 15; ++after) {
+      SCOPED_TRACE(std::string(leave) + ", " + std::to_string(after) + " frames after the goal test");
+      DailyGame g(kDay);
+      g.open_daily();
+      g.play_par(kDay);
+      g.step(20);
+      ASSERT_EQ(g.object("daily_board_o")["done"], 1);
+      const std::string run = g.object("daily_board_o")["run"];
+      // The press in frame `after` + 1 of the 15 (the last: the frame the completion opens the ranking).
+      if (after > 0) g.step(after);
+      g.run(std::string(leave) + "\nstep 2");
+      const std::optional<DailyRecord> kept = read_daily_record(g.rt(), kDay);
+      ASSERT_TRUE(kept);
+      EXPECT_EQ(kept->run, run);
+      EXPECT_TRUE(kept->queued);
+      ASSERT_FALSE(g.sent.empty());
+      EXPECT_EQ(field(g.sent[0].request.body, "run"), run) << g.rt().screen();
+    }
+}
+
 TEST(DailyScreens, EveryDateHasItsOwnBoard) {
   DailyGame a("2026-12-22"), b("2026-12-27");
   a.open_daily();
