@@ -1,12 +1,14 @@
-// A run the game records is a run its own replay accepts. Every level and
-// the puzzle of the day are played to their last slide; that slide comes by
-// key, by a tap or by a finger that stays on the block, and around it, in
-// every frame from a little before to the end of the completion, comes one
-// more press: a tap beside the board, an arrow, a tap on the block, a pause
-// and its resume (with or without an arrow in the resuming frame), a
-// restart, an undo, Skip or Give Up, Back or Leaderboard. Whenever the goal
-// test finds the board solved, check_run proves the move log in that frame,
-// and the puzzle of the day keeps the result at once, whatever came after.
+// A run the game records is a run its own replay accepts. A board is played
+// to its last slide; that slide comes by key, by a tap or by a finger that
+// stays on the block, and around it comes one more press: a tap beside the
+// board, an arrow, a tap on the block, a pause and its resume (with or
+// without an arrow in the resuming frame), a restart, an undo, Skip or Give
+// Up, Back or Leaderboard (or P and then Back). On level 1 and the puzzle of
+// the day every such press comes in every frame from a little before the
+// last slide to the end of the completion; every other level ends plainly
+// and with three of them. Whenever the goal test finds the board solved,
+// check_run proves the move log in that frame, and the puzzle of the day
+// keeps the result at once, whatever came after.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -189,19 +191,21 @@ void play_and_check(Player& p, const Ending& e) {
   p.check(e);
 }
 
-TEST(RecordedRuns, EveryPressAroundTheEndingOfLevelOneAndTheDailyBoardLeavesARunThatProves) {
-  for (const char* screen : {"room1", "daily_room"}) {
-    DailyGame g(kDate);
-    g.step(70);
-    Player p(g, screen);
-    for (Last last : kLasts)
-      for (Press press : kPresses)
-        for (int d = kFirstOffset; d <= kLastOffset; ++d) play_and_check(p, {last, press, d});
-    // Most endings solve the board; the others (a block slid back, a
-    // restart, a give-up) leave nothing to prove.
-    EXPECT_GT(p.solved, p.played / 2) << screen;
-  }
+// Every press in every frame of the ending, on one board.
+void every_ending(const char* screen) {
+  DailyGame g(kDate);
+  g.step(70);
+  Player p(g, screen);
+  for (Last last : kLasts)
+    for (Press press : kPresses)
+      for (int d = kFirstOffset; d <= kLastOffset; ++d) play_and_check(p, {last, press, d});
+  // Most endings solve the board; the others (a block slid back, a
+  // restart, a give-up) leave nothing to prove.
+  EXPECT_GT(p.solved, p.played / 2) << screen;
 }
+
+TEST(RecordedRuns, EveryPressAroundTheEndingOfLevelOneLeavesARunThatProves) { every_ending("room1"); }
+TEST(RecordedRuns, EveryPressAroundTheEndingOfTheDailyBoardLeavesARunThatProves) { every_ending("daily_room"); }
 
 TEST(RecordedRuns, EveryLevelPlayedToItsEndLeavesARunThatProves) {
   DailyGame g(kDate);
