@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "puzzle/completion.h"
 #include "puzzle/level_actions.h"
 #include "puzzle/levels.h"
 
@@ -109,7 +110,7 @@ void on_key(Game& game, const KeyEvent& e) {
   const bool ctrl = rt.key_held(Key::Ctrl);
   if (e.key == Key::Ctrl || e.key == Key::Shift) return;
   // A level's own screen, or a screen that holds a level (the puzzle of the day).
-  const bool on_level = game.levels().level(rt.screen_index()) != nullptr || game.screen_level(rt.screen());
+  const bool on_level = game.levels().level(rt.screen_index()) != nullptr || level_controller(rt) != nullptr;
   if (on_level && (game.state().paus != 0 || game.state().level_ended)) return;  // completing: nothing acts
   if (e.key == Key::M && !ctrl) {
     game.set_muted(!game.records().muted);

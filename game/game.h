@@ -15,7 +15,6 @@
 namespace zv {
 
 struct LevelContent;  // puzzle/levels.h
-struct Level;
 
 class Game {
  public:
@@ -37,24 +36,12 @@ class Game {
     write_records(runtime_, records_);
   }
 
-  // A level on a screen of its own, not one of the 45 level screens (the
-  // puzzle of the day): the level controls and keys act on it there.
-  void set_screen_level(std::string screen, const Level* level) {
-    screen_level_screen_ = std::move(screen);
-    screen_level_ = level;
-  }
-  const Level* screen_level(std::string_view screen) const {
-    return screen == screen_level_screen_ ? screen_level_ : nullptr;
-  }
-
  private:
   Runtime& runtime_;
   GameSettings settings_;
   GameState state_;
   Records records_;
   const LevelContent& levels_;
-  std::string screen_level_screen_;
-  const Level* screen_level_ = nullptr;
 };
 
 }  // namespace zv

@@ -357,12 +357,15 @@ void Runtime::run_frame() {
       for (std::int64_t& due : o->timers_)
         if (due >= 0) ++due;
   } else {
-    // (a) asynchronous answers, each to every object, in creation order.
+    // (a) asynchronous answers, each to every object, in creation order
+    // (an HTTP reply first to the game's reply listener).
     std::vector<HttpReply> replies;
     replies.swap(http_replies_);
-    for (const HttpReply& reply : replies)
+    for (const HttpReply& reply : replies) {
+      if (reply_listener_) reply_listener_(reply);
       for (Object* o : snapshot())
         if (o->alive_ && o->behaviour_) o->behaviour_->on_http_reply(*o, reply);
+    }
     std::vector<DialogAnswer> answers;
     answers.swap(dialog_answers_);
     for (const DialogAnswer& answer : answers)

@@ -204,6 +204,10 @@ class Runtime {
   void set_key_listener(std::function<void(const KeyEvent&)> listener) { key_listener_ = std::move(listener); }
   bool key_held(Key key) const;
   const std::vector<Key>& keys_held() const { return keys_held_; }
+  // The game's reply listener hears every HTTP reply in phase a, before the
+  // objects do, whatever screen is on: for what must hear its answers on
+  // every screen (the queue of daily plays).
+  void set_reply_listener(std::function<void(const HttpReply&)> listener) { reply_listener_ = std::move(listener); }
   // Holds the simulation from the next frame on (or lets it go): timers,
   // updates, animation and answers wait; drawing, keys and the objects that
   // act while held go on. A new screen starts unheld.
@@ -285,6 +289,7 @@ class Runtime {
   std::vector<KeyEvent> key_queue_;
   std::vector<Key> keys_held_;
   std::function<void(const KeyEvent&)> key_listener_;
+  std::function<void(const HttpReply&)> reply_listener_;
   bool held_ = false, hold_next_ = false;
   bool pointer_down_ = false;
   double pointer_x_ = 0, pointer_y_ = 0;

@@ -63,6 +63,7 @@ struct HttpReply {
   int status = 0;       // request status: 0 when the request completed
   int http_status = 0;  // HTTP status code, 0 when none came
   std::string body;
+  int retry_after = -1;  // seconds the reply's Retry-After asks to wait; -1 when it has none
 };
 
 class Runtime;

@@ -11,7 +11,7 @@
 namespace zv {
 
 void LevelTimer::on_create(Object& self) {
-  self.set_timer(0, 60);
+  self.set_timer(0, kFramesPerSecond);
   Runtime& rt = self.runtime();
   rt.create(kFadeInKind, 0, 0);
   rt.create(kStarKind, -50, 50);
@@ -23,7 +23,7 @@ void LevelTimer::on_create(Object& self) {
 }
 
 void LevelTimer::on_timer(Object& self, int) {
-  self.set_timer(0, 60);
+  self.set_timer(0, kFramesPerSecond);
   const double seconds = game_.state().time1 += 1;
   // A screen reader hears the time every ten seconds.
   if (std::fmod(seconds, 10) == 0)
@@ -53,17 +53,12 @@ void SkipControl::on_pointer_pressed(Object& self) {
     self.runtime().destroy(self);
     return;
   }
-  // A skip is no solve: it earns no stars, but its time counts as played.
-  if (!game_.state().level_ended) note_level_end(game_, false);
-  finish_stg(game_);
+  end_level(game_, LevelEnd::Skipped);
   self.runtime().each("objectSkipLevel", [](Object& o) { o.runtime().destroy(o); });
 }
 
 void GiveUpControl::on_pointer_released(Object& self) {
-  if (!end_level(game_.state())) return;  // already won (or given up)
-  note_level_end(game_, false);
-  self.runtime().play_sound("botton");
-  self.runtime().goto_screen(kLostScreen);
+  end_level(game_, LevelEnd::GivenUp);  // nothing once already won (or given up)
 }
 
 }  // namespace zv

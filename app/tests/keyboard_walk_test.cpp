@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "backends/headless/test_support.h"
+#include "puzzle/completion.h"
 
 namespace zv {
 namespace {
@@ -37,7 +38,7 @@ struct Walk {
   }
   bool level_in_play() {
     const Game& game = h.sim->game();
-    return game.levels().level(h.rt().screen_index()) || game.screen_level(h.rt().screen());
+    return game.levels().level(h.rt().screen_index()) || level_controller(h.rt()) != nullptr;
   }
   void tap(double x, double y) {
     h.rt().post_pointer({PointerPhase::Down, x, y});

@@ -75,8 +75,8 @@ EMSCRIPTEN_KEEPALIVE void zv_web_focus_lost() {
   if (page) page->game.focus_lost();
 }
 
-EMSCRIPTEN_KEEPALIVE void zv_web_http_reply(int id, int status, int http_status, const char* body) {
-  if (page) page->browser.http.arrived({id, status, http_status, body ? body : ""});
+EMSCRIPTEN_KEEPALIVE void zv_web_http_reply(int id, int status, int http_status, int retry_after, const char* body) {
+  if (page) page->browser.http.arrived({id, status, http_status, body ? body : "", retry_after});
 }
 
 EMSCRIPTEN_KEEPALIVE void zv_web_dialog_answer(int id, int accepted, const char* text) {

@@ -315,6 +315,29 @@ TEST_F(RuntimeTest, AnswersReachEveryObjectInCreationOrderAtTheStartOfTheNextFra
   EXPECT_NE(rt_->ask_yes_no("?"), id);  // one counter for all requests
 }
 
+TEST_F(RuntimeTest, TheReplyListenerHearsEveryReplyFirstOnEveryScreen) {
+  kind("a");
+  rt_->add_screen({"s", {{"a", 0, 0, ""}}});
+  rt_->add_screen({"empty", {}});
+  rt_->set_reply_listener([this](const HttpReply& r) { log_.add(*rt_, "listener reply" + std::to_string(r.id)); });
+  rt_->start("s");
+  rt_->post_http_reply({1, 0, 200, ""});
+  log_.lines.clear();
+  frames(1);
+  ASSERT_GE(log_.lines.size(), 2u);
+  EXPECT_EQ(log_.lines[0], "1 listener reply1");
+  EXPECT_EQ(log_.lines[1], "1 a reply1");
+  rt_->start("empty");
+  rt_->hold(true);
+  frames(1);
+  rt_->post_http_reply({2, 1, 0, ""});
+  frames(1);
+  EXPECT_FALSE(log_.has("3 listener reply2")) << "held: answers wait";
+  rt_->hold(false);
+  frames(1);
+  EXPECT_TRUE(log_.has("4 listener reply2")) << "a screen without objects";
+}
+
 TEST_F(RuntimeTest, RandomNumbersAreInclusiveAndFollowTheSeed) {
   rt_->seed(42);
   std::vector<int> first;

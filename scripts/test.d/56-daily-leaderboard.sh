@@ -87,7 +87,8 @@ check "Dee's own rank" python3 -c 'import json,sys; s=json.loads(sys.argv[1]); s
 # Forged runs: 422, and the list does not change.
 good=$(run today 16)
 frames=$(printf '%s' "$good" | sed 's/.*frames=//')
-check "frames too few: 422" [ "$(submit forger F "${good%frames=*}frames=$((frames - 1))")" = 422 ]
+# Claimed 6 frames before the game's goal test: the last block still glides.
+check "frames too few: 422" [ "$(submit forger F "${good%frames=*}frames=$((frames - 6))")" = 422 ]
 check "yesterday's board sent for today: 422" [ "$(submit forger F "$(run yesterday 16)")" = 422 ]
 check "a slide that is not possible: 422" [ "$(submit forger F "run=1L1L1L1L1L1L1L1L&frames=500")" = 422 ]
 list=$(curl -sS --cacert "$ca" -d "id=forger&hash=4817&date=$today" "$url/quelmira/ShowDaily.php")

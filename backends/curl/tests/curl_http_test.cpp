@@ -79,6 +79,12 @@ class CurlHttpTest : public ::testing::Test {
     server_->Post("/quelmira/ShowHiscore.php", [](const httplib::Request&, httplib::Response& res) {
       res.set_content("3___Ann___305,,,9___Bob___412\n", "text/plain");
     });
+    // A busy service that asks to be tried again later.
+    server_->Post("/busy", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 429;
+      res.set_header("Retry-After", "90");
+      res.set_content("slow down", "text/plain");
+    });
     // Replies of a given size, whole or chunked without an end in sight.
     server_->Post("/sized", [](const httplib::Request& req, httplib::Response& res) {
       res.set_content(std::string(std::stoul(req.get_param_value("n")), 'x'), "text/plain");
@@ -165,6 +171,10 @@ TEST_F(CurlHttpTest, AReplyArrivesAsAnEvent) {
   const HttpReply missing = exchange({served_->cert, kPatient, kPatient}, url("/nothing-here"));
   EXPECT_EQ(missing.status, 0) << "the transfer itself completed";
   EXPECT_EQ(missing.http_status, 404);
+  EXPECT_EQ(missing.retry_after, -1);
+  const HttpReply busy = exchange({served_->cert, 5, 5}, url("/busy"));
+  EXPECT_EQ(busy.http_status, 429);
+  EXPECT_EQ(busy.retry_after, 90);
 }
 
 TEST_F(CurlHttpTest, AnUntrustedServerGivesAFailedReplyAndNoBody) {
