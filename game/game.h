@@ -3,7 +3,6 @@
 // record, the player's records, the settings and the levels. app/App owns
 // it, registers every kind and screen, and starts the game.
 
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -16,7 +15,6 @@
 namespace zv {
 
 struct LevelContent;  // puzzle/levels.h
-struct Level;
 
 class Game {
  public:
@@ -38,29 +36,12 @@ class Game {
     write_records(runtime_, records_);
   }
 
-  // A level on a screen of its own, not one of the 45 level screens (the
-  // puzzle of the day): the level controls and keys act on it there.
-  void set_screen_level(std::string screen, const Level* level) {
-    screen_level_screen_ = std::move(screen);
-    screen_level_ = level;
-  }
-  const Level* screen_level(std::string_view screen) const {
-    return screen == screen_level_screen_ ? screen_level_ : nullptr;
-  }
-
-  // Kinds the player can press; the keyboard focus moves between them.
-  void mark_control(std::string_view kind) { controls_.insert(std::string(kind)); }
-  bool is_control(std::string_view kind) const { return controls_.count(std::string(kind)) > 0; }
-
  private:
   Runtime& runtime_;
   GameSettings settings_;
   GameState state_;
   Records records_;
   const LevelContent& levels_;
-  std::set<std::string> controls_;
-  std::string screen_level_screen_;
-  const Level* screen_level_ = nullptr;
 };
 
 }  // namespace zv

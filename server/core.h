@@ -16,6 +16,10 @@
 #include "server/daily_work.h"
 #include "server/health.h"
 #include "server/list_cache.h"
+#include "server/metered_store.h"
+#include "server/metrics.h"
+#include "server/moderation.h"
+#include "server/request_log.h"
 #include "server/rate_limiter.h"
 #include "server/reply.h"
 #include "server/request_check.h"
@@ -30,22 +34,40 @@ struct Core {
   Core(const Settings& s, Store& st, LogSink l)
       : settings(s),
         store(st),
-        log(std::move(l)),
+        log(count_store_errors(l)),
         rules{s.client_value, s.name_length},
         submit_limit(s.submit_limit),
         list_limit(s.list_limit),
         common_headers(zv::server::common_headers(s.allow_origin)),
         list_cache(common_headers),
+        metrics(s.admin_listen.empty() ? nullptr : std::make_unique<Metrics>()),
+        request_log(s.log_format == "json" ? LogFormat::kJson : LogFormat::kText, l, metrics.get()),
         daily_store(open_daily_store(s.db)),
+        moderation_store(open_moderation_store(s.db)),
+        gate(s.least_total, *moderation_store),
+        moderation(*moderation_store, log),
+        metered_store(st, metrics.get()),
         rankings(*daily_store, log, DailyEndpoints::open_days(DailyEndpoints::system_clock())),
-        daily(rules, st, rankings),
+        daily(rules, metered_store, rankings),
         daily_submit_limit(s.submit_limit),
         daily_list_limit(s.list_limit),
-        submit_queue(st, {[this](const std::vector<Submission>& batch, const std::vector<DailyChange>& changes,
-                                 const std::string* error) { after_batch(batch, changes, error); },
-                          [this] {
-                            if (store.changed_elsewhere()) refresh_list();
-                          }}) {}
+        submit_queue(metered_store,
+                     {[this](const std::vector<Submission>& batch, const std::vector<DailyChange>& changes,
+                             const std::string* error) { after_batch(batch, changes, error); },
+                      [this] {
+                        if (store.changed_elsewhere()) refresh_list();
+                      }}) {
+    daily.set_name_check([this](const std::string& name) { return gate.refuse_name(name); });
+    moderation.on_daily_removed([this](const std::string& date) { rankings.read_again(date); });
+  }
+
+  // Database errors are the lines that say so; /metrics counts them.
+  LogSink count_store_errors(LogSink sink) {
+    return [this, sink = std::move(sink)](const std::string& line) {
+      if (metrics && line.rfind("store error", 0) == 0) metrics->database_error();
+      sink(line);
+    };
+  }
 
   // Health follows the writes: failing from a failed commit until one
   // succeeds. The daily rankings take in what was stored before anyone is
@@ -78,11 +100,20 @@ struct Core {
   RateLimiter list_limit;
   const std::string common_headers;
   ListCache list_cache;
+  // The operator's side: metrics (kept while the admin listener is on), the
+  // request log, the moderation and the gate in front of the submit queue
+  // (and the daily submits), and the store as the group commit sees it.
+  std::unique_ptr<Metrics> metrics;
+  const RequestLog request_log;
   // The puzzle of the day: its own tables and endpoints, the same limits.
   // Its runs are replayed (and a day's puzzle made) on threads of their own,
   // its results stored through the submit queue, its replies made from the
   // rankings in memory: a connection's thread never waits on any of them.
-  std::unique_ptr<DailyStore> daily_store;
+  std::unique_ptr<DailyStore> daily_store;  // before the moderation store: it makes the daily table
+  std::unique_ptr<ModerationStore> moderation_store;
+  SubmitGate gate;
+  Moderation moderation;
+  MeteredStore metered_store;
   DailyRankings rankings;
   DailyEndpoints daily;
   RateLimiter daily_submit_limit;

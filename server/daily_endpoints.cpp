@@ -61,6 +61,13 @@ DailyEndpoints::Verdict DailyEndpoints::check(std::string_view body) {
     return v;
   }
   const DailySubmission& s = check.submission;
+  if (name_check_) {
+    if (auto refused = name_check_(s.name)) {
+      v.status = refused->status;
+      v.reason = refused->reason;
+      return v;
+    }
+  }
   auto refuse = [&v](std::string why) {
     v.status = 422;
     v.reason = std::move(why);

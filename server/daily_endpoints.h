@@ -22,6 +22,7 @@
 #include "model/daily.h"
 #include "server/daily_rankings.h"
 #include "server/daily_result.h"
+#include "server/fields.h"
 #include "server/request_check.h"
 #include "server/store.h"
 
@@ -56,6 +57,10 @@ class DailyEndpoints {
 
   // Submit and list in one go: check, commit, reply.
   DailyReply submit(std::string_view body);
+  // Names the operator has banned are refused (moderation.h).
+  void set_name_check(std::function<std::optional<Refusal>(const std::string& name)> check) {
+    name_check_ = std::move(check);
+  }
   DailyReply list(std::string_view body);
 
   // The puzzle of a date, made once and kept for the few days that can be sent.
@@ -68,6 +73,7 @@ class DailyEndpoints {
   Store& store_;
   DailyRankings& rankings_;
   UnixClock now_;
+  std::function<std::optional<Refusal>(const std::string&)> name_check_;
   std::mutex mutex_;
   std::map<std::int64_t, std::shared_future<daily::Puzzle>> puzzles_;   // by day number
 };

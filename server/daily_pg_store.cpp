@@ -161,7 +161,7 @@ class PgDailyStore final : public DailyStore {
     return e;
   }
 
-  std::vector<DailyChange> changes_elsewhere(bool& lost) override {
+  std::vector<DailyChange> changes_elsewhere(bool& lost, std::vector<std::string>& removed_from) override {
     std::lock_guard lock(listen_mutex_);
     lost = false;
     if (listener_ && (PQstatus(listener_) != CONNECTION_OK || !PQconsumeInput(listener_))) {
@@ -178,6 +178,12 @@ class PgDailyStore final : public DailyStore {
     }
     std::vector<DailyChange> out;
     while (PGnotify* n = PQnotifies(listener_)) {
+      std::string_view told(n->extra);
+      if (told.starts_with(kDailyRemovedNotice)) {
+        removed_from.emplace_back(told.substr(kDailyRemovedNotice.size()));
+        PQfreemem(n);
+        continue;
+      }
       try {
         std::vector<DailyChange> rows = parse_told(n->extra);
         out.insert(out.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));

@@ -113,6 +113,24 @@ void DailyRankings::apply(const std::vector<DailyChange>& changes) {
   }
 }
 
+void DailyRankings::queue_read(const std::string& date, Day& d) {
+  if (d.reading) {
+    d.read_again = true;
+    return;
+  }
+  d.reading = true;
+  queue_.push_back(date);
+  wake_.notify_all();
+}
+
+void DailyRankings::read_again(const std::string& date) {
+  std::lock_guard lock(mutex_);
+  auto it = days_.find(date);
+  if (it == days_.end()) return;  // read afresh when next asked for anyway
+  std::unique_lock day_lock(it->second->lock);
+  queue_read(date, *it->second);
+}
+
 // Reads the day into a ranking of its own while the old one (if any) goes
 // on answering, then brings in what was applied meanwhile and swaps.
 void DailyRankings::read(const std::string& date, const std::shared_ptr<Day>& d) {
@@ -137,6 +155,10 @@ void DailyRankings::read(const std::string& date, const std::shared_ptr<Day>& d)
     d->pending.clear();
     d->pending.shrink_to_fit();
     d->reading = false;
+    if (d->read_again && d->live) {
+      d->read_again = false;
+      queue_read(date, *d);
+    }
     told.swap(d->waiters);
     waiting_ -= told.size();
     // A day that could not be read is read again when next asked for.
@@ -185,12 +207,14 @@ void DailyRankings::loop() {
     last_look = std::chrono::steady_clock::now();
     bool lost = false;
     std::vector<DailyChange> elsewhere;
+    std::vector<std::string> removed_from;
     try {
-      elsewhere = store_.changes_elsewhere(lost);
+      elsewhere = store_.changes_elsewhere(lost, removed_from);
     } catch (const StoreError& e) {
       lost = true;
     }
     apply(elsewhere);
+    for (const std::string& date : removed_from) read_again(date);
     if (lost) {
       // Anything may have been stored meanwhile: every day is read anew,
       // the old rankings answering until then.
@@ -198,8 +222,7 @@ void DailyRankings::loop() {
       for (auto& [when, held] : days_) {
         std::unique_lock day_lock(held->lock);
         if (held->reading) continue;
-        held->reading = true;
-        queue_.push_back(when);
+        queue_read(when, *held);
       }
     }
   }

@@ -59,6 +59,10 @@ class DailyRankings {
   // Results this instance committed.
   void apply(const std::vector<DailyChange>& changes);
 
+  // A result of the date was taken out (a moderator deleted it): the day,
+  // when held, is read anew, the old ranking answering until then.
+  void read_again(const std::string& date);
+
   // Ends the reads; every waiting request is told the day failed.
   void stop();
 
@@ -67,6 +71,7 @@ class DailyRankings {
     std::shared_mutex lock;
     std::unique_ptr<DayRanking> live;  // what is answered; null until first read
     bool reading = false;
+    bool read_again = false;  // asked for while a read ran: read once more after it
     std::vector<DailyChange> pending;  // applied while a read runs, for the read's ranking
     std::vector<Ready> waiters;
     std::atomic<std::uint64_t> last_used{0};
@@ -75,6 +80,7 @@ class DailyRankings {
   std::shared_ptr<Day> day(const std::string& date);  // finds it, or makes it and queues its read
   void read(const std::string& date, const std::shared_ptr<Day>& day);
   void apply_to(Day& d, const DailyChange& c);
+  void queue_read(const std::string& date, Day& d);  // under mutex_ and d.lock
   void evict();
   void loop();
 

@@ -13,6 +13,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "server/daily_result.h"
@@ -28,6 +29,10 @@ struct DailyEntry {
   std::int64_t frames = 0;
   bool operator==(const DailyEntry&) const = default;
 };
+
+// On PostgreSQL, what a moderator's deletion of a daily result tells every
+// instance on zv_daily: this, then the result's date.
+inline constexpr std::string_view kDailyRemovedNotice = "removed from ";
 
 // Thread-safe. Throws StoreError on any failure of the database.
 class DailyStore {
@@ -47,10 +52,11 @@ class DailyStore {
   virtual std::optional<DailyEntry> own(const std::string& date, const std::string& device) = 0;
 
   // Results other instances on the same database stored since the last
-  // call. Sets `lost` when some may have been missed (the connection that
-  // hears of them was down): then every day held in memory must be read anew.
-  // Does not block.
-  virtual std::vector<DailyChange> changes_elsewhere(bool& lost) = 0;
+  // call, and into `removed_from` the dates of which a moderator (on any
+  // instance) deleted a result. Sets `lost` when some may have been missed
+  // (the connection that hears of them was down): then every day held in
+  // memory must be read anew. Does not block.
+  virtual std::vector<DailyChange> changes_elsewhere(bool& lost, std::vector<std::string>& removed_from) = 0;
 };
 
 // Same URLs as open_store(); creates the tables when missing.

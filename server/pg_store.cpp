@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/moderation_store.h"
+
 namespace zv::server {
 namespace {
 
@@ -84,8 +86,10 @@ SELECT day, device, standalone, name, moves, frames, seq, (SELECT count(*) FROM 
 )sql";
 
 // LIMIT NULL means no limit.
+// Hidden entries (moderation_store.h) stay stored but leave the list.
 constexpr const char* kBest =
-    "SELECT id, device, name, seconds FROM entries ORDER BY seconds, seq LIMIT $1::bigint";
+    "SELECT id, device, name, seconds FROM entries WHERE NOT EXISTS "
+    "(SELECT 1 FROM hidden_entries h WHERE h.entry_id = entries.id) ORDER BY seconds, seq LIMIT $1::bigint";
 constexpr const char* kRemove = R"sql(
 WITH removed AS (DELETE FROM entries WHERE id = $1::bigint RETURNING 1)
 SELECT (SELECT count(*) FROM removed), pg_notify('zv_entries', '')
@@ -169,6 +173,8 @@ class PgStore final : public Store {
     if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK) fail(c, "cannot create the schema: ");
     Result d(PQexec(c, kPgDailySchema), PQclear);
     if (!d || PQresultStatus(d.get()) != PGRES_COMMAND_OK) fail(c, "cannot create the daily tables: ");
+    Result moderation(PQexec(c, kModerationSchemaPg), PQclear);
+    if (!moderation || PQresultStatus(moderation.get()) != PGRES_COMMAND_OK) fail(c, "cannot create the schema: ");
     prepare(c);
     idle_.push_back(c);
     open_ = 1;

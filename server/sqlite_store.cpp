@@ -12,6 +12,8 @@
 
 #include "server/thread_signals.h"
 
+#include "server/moderation_store.h"
+
 namespace zv::server {
 namespace {
 
@@ -54,7 +56,10 @@ ON CONFLICT (day, device_key) DO NOTHING
 RETURNING seq
 )sql";
 
-constexpr const char* kBest = "SELECT id, device, name, seconds FROM entries ORDER BY seconds, seq LIMIT ?1";
+// Hidden entries (moderation_store.h) stay stored but leave the list.
+constexpr const char* kBest =
+    "SELECT id, device, name, seconds FROM entries WHERE id NOT IN (SELECT entry_id FROM hidden_entries) "
+    "ORDER BY seconds, seq LIMIT ?1";
 constexpr const char* kRemove = "DELETE FROM entries WHERE id = ?1";
 constexpr const char* kProbe = "INSERT OR REPLACE INTO health_probe (id, at) VALUES (1, strftime('%s', 'now'))";
 
@@ -117,6 +122,7 @@ class SqliteStore final : public Store {
       exec("PRAGMA wal_autocheckpoint=0");
       exec(kSchema);
       create_sqlite_daily_schema(db_);
+      exec(kModerationSchemaSqlite);
       submit_ = std::make_unique<Statement>(db_, kSubmit);
       daily_drop_ = std::make_unique<Statement>(db_, kDailyDropWorse);
       daily_insert_ = std::make_unique<Statement>(db_, kDailyInsert);

@@ -1,7 +1,7 @@
 // window.ini: what is written comes back; what cannot be a window is refused.
 #include <gtest/gtest.h>
 
-#include "platform/dir_store.h"
+#include "backends/common/dir_store.h"
 #include "backends/headless/test_support.h"
 #include "backends/sdl/window_place.h"
 
@@ -38,6 +38,15 @@ TEST(WindowPlace, ABadFileIsNoPlaceAndASmallSizeGrowsToTheLeast) {
   data.write(kWindowPlaceFile, "[window]\nx=1\ny=2\nwidth=20\nheight=30\n");
   ASSERT_TRUE(load_window_place(files, kMinimumWindow, &out));
   EXPECT_EQ(out, (WindowPlace{1, 2, kMinimumWindow.w, kMinimumWindow.h, false}));
+}
+
+TEST(WindowPlace, AFileThatCannotBeReadIsNeverWrittenOver) {
+  testing::TempDir data;
+  DirStore files(data.path());
+  const std::string huge = "[window]\n" + std::string(kMaxStoredFile, ';') + "\n";
+  data.write(kWindowPlaceFile, huge);
+  EXPECT_FALSE(save_window_place(files, WindowPlace{10, 20, 650, 1200, false}));
+  EXPECT_EQ(data.read(kWindowPlaceFile), huge);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/curl/curl_http.h"
+#include "backends/curl/curl_http.h"
 
 #include <curl/curl.h>
 
@@ -92,6 +92,10 @@ void CurlHttp::finish(Transfer& t, int status, Runtime& runtime) {
   curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &http_status);
   // A failed transfer hands over no body, even a part that came.
   HttpReply reply{t.id, status, static_cast<int>(http_status), status == 0 ? std::move(t.body) : ""};
+  // Retry-After as seconds, or as a date (libcurl turns it into seconds from now).
+  curl_off_t retry_after = 0;
+  if (status == 0 && curl_easy_getinfo(t.easy, CURLINFO_RETRY_AFTER, &retry_after) == CURLE_OK && retry_after > 0)
+    reply.retry_after = static_cast<int>(std::min<curl_off_t>(retry_after, 86400));
   release(as_multi(multi_), t.easy, t.headers);
   transfers_.erase(std::find_if(transfers_.begin(), transfers_.end(),
                                 [&](const auto& p) { return p.get() == &t; }));
