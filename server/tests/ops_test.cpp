@@ -17,6 +17,7 @@
 #include "server/daily_store.h"
 #include "server/moderation.h"
 #include "server/tests/backends.h"
+#include "server/tests/daily_runs.h"
 #include "server/tests/service_harness.h"
 
 namespace zv::server::testing {
@@ -109,11 +110,17 @@ TEST_P(OpsTest, MetricsCountAKnownSequenceOfRequests) {
   const std::string today = daily::format_date(daily::utc_date(DailyEndpoints::system_clock()));
   EXPECT_EQ(post_form(*c, "/quelmira/addDaily.php", "id=d&name=D&hash=4817&date=" + today + "&run=30L&frames=1").status,
             422);
+  // A proven run: replayed, then stored through the submits' group commit.
+  const PlayedRun par = play(today);
+  EXPECT_EQ(post_form(*c, "/quelmira/addDaily.php",
+                      "id=d&name=D&hash=4817&date=" + today + "&run=" + par.run + "&frames=" + std::to_string(par.frames))
+                .status,
+            200);
 
   // The request that is answered last is counted as its reply's last byte
   // leaves; a scrape waits for it.
   std::string m;
-  for (int i = 0; i < 500 && sample(m, "zv_daily_replays_total{result=\"refused\"}") != 1; ++i) {
+  for (int i = 0; i < 500 && sample(m, "zv_daily_replays_total{result=\"accepted\"}") != 1; ++i) {
     m = metrics();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -130,9 +137,9 @@ TEST_P(OpsTest, MetricsCountAKnownSequenceOfRequests) {
       {"zv_request_duration_seconds_count{endpoint=\"submit\"}", 4},
       {"zv_request_duration_seconds_bucket{endpoint=\"list\",le=\"+Inf\"}", 3},
       {"zv_rate_limited_requests_total", 1},
-      {"zv_submit_batch_size_sum", 3},
+      {"zv_submit_batch_size_sum", 4},  // the daily result went in a batch too
       {"zv_submit_batches_failed_total", 0},
-      {"zv_daily_replays_total{result=\"accepted\"}", 0},
+      {"zv_daily_replays_total{result=\"accepted\"}", 1},
       {"zv_daily_replays_total{result=\"refused\"}", 1},
       {"zv_database_errors_total", 0},
       {"zv_refused_connections_total", 0},
