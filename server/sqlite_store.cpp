@@ -97,12 +97,17 @@ class Use {
 
 // The WAL is checkpointed by a thread of its own on a connection of its
 // own (PASSIVE: the writer goes on meanwhile), once it holds a quarter of the
-// disk's free space or 1000 pages, whichever is less; only a WAL that grew
-// past four times that is checkpointed by the writer itself. A commit that
+// disk's free space or 32768 pages (128 MB), whichever is less. Under a
+// steady stream of commits those checkpoints never reach the last frame, so
+// the WAL would never start over: once it holds twice the limit and that
+// thread's last checkpoint left few frames, the writer copies them itself
+// (a few milliseconds, rare enough to stay out of the replies' p99); past
+// four times the limit it checkpoints all of it (RESTART). A commit that
 // fails (a full disk, say) truncates the WAL, giving its space back, so that
 // the next commit, or the health check's, has room once there is any.
-constexpr std::int64_t kMaxWalPages = 1000;
+constexpr std::int64_t kMaxWalPages = 32768;
 constexpr std::int64_t kMinWalPages = 16;
+constexpr std::int64_t kLeftOver = 512;  // frames the writer copies itself at most
 
 class SqliteStore final : public Store {
  public:
@@ -205,7 +210,17 @@ class SqliteStore final : public Store {
     }
     if (wal_frames_ >= 4 * wal_limit_) {
       sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_RESTART, nullptr, nullptr);
+      backfilled_ = 0;
       set_wal_limit();
+    } else if (writer_finishes_checkpoint()) {
+      // Under a steady stream of commits the other thread's checkpoints
+      // never catch up with the last frame, so the WAL would never start
+      // over: once it is close behind, the writer copies the few frames left
+      // itself (no commit comes in meanwhile), and the next transaction
+      // starts the WAL anew.
+      int in_log = 0, copied = 0;
+      int rc = sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &in_log, &copied);
+      if (rc == SQLITE_OK && copied == in_log) backfilled_ = 0;
     }
     return changes;
   }
@@ -297,6 +312,13 @@ class SqliteStore final : public Store {
     return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(q, col))) : std::string();
   }
 
+  // True once the WAL holds twice the limit and the other thread's last
+  // checkpoint left at most kLeftOver frames: the writer's turn.
+  bool writer_finishes_checkpoint() const {
+    const std::int64_t frames = wal_frames_, copied = backfilled_;
+    return frames >= 2 * wal_limit_ && copied > 0 && frames - copied <= kLeftOver;
+  }
+
   // Called by SQLite after each commit with the frames in the WAL.
   static int on_commit(void* self, sqlite3*, const char*, int frames) {
     auto* s = static_cast<SqliteStore*>(self);
@@ -318,11 +340,13 @@ class SqliteStore final : public Store {
     std::unique_lock lock(checkpoint_mutex_);
     for (;;) {
       checkpoint_wake_.wait_for(lock, std::chrono::seconds(1),
-                                [this] { return stopping_ || wal_frames_ >= wal_limit_; });
+                                [this] { return stopping_ || (wal_frames_ >= wal_limit_ && !writer_finishes_checkpoint()); });
       if (stopping_) break;
-      if (wal_frames_ < wal_limit_) continue;
+      if (wal_frames_ < wal_limit_ || writer_finishes_checkpoint()) continue;
       lock.unlock();
-      sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+      int in_log = 0, copied = 0;
+      if (sqlite3_wal_checkpoint_v2(db, nullptr, SQLITE_CHECKPOINT_PASSIVE, &in_log, &copied) == SQLITE_OK)
+        backfilled_ = copied;
       wal_frames_ = 0;  // the next commit tells again
       set_wal_limit();
       lock.lock();
@@ -335,6 +359,7 @@ class SqliteStore final : public Store {
   void give_wal_back() {
     sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_TRUNCATE, nullptr, nullptr);
     wal_frames_ = 0;
+    backfilled_ = 0;
   }
 
   std::int64_t free_bytes() const {
@@ -348,7 +373,7 @@ class SqliteStore final : public Store {
     const std::int64_t page = std::max<std::int64_t>(page_size_, 512);
     wal_limit_ = std::clamp<std::int64_t>(free_bytes() / 4 / page, kMinWalPages, kMaxWalPages);
     // A WAL that was reset is also cut back to that size on the disk.
-    const std::string sql = "PRAGMA journal_size_limit=" + std::to_string(wal_limit_ * page);
+    const std::string sql = "PRAGMA journal_size_limit=" + std::to_string(2 * wal_limit_ * page);
     sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr);
   }
 
@@ -362,6 +387,7 @@ class SqliteStore final : public Store {
   sqlite3* db_ = nullptr;
   std::int64_t page_size_ = 4096;
   std::atomic<std::int64_t> wal_limit_{kMaxWalPages};
+  std::atomic<std::int64_t> backfilled_{0};  // frames of the WAL in the database file, as last checkpointed
   std::atomic<std::int64_t> wal_frames_{0};
   std::mutex checkpoint_mutex_;
   std::condition_variable checkpoint_wake_;
