@@ -13,15 +13,16 @@
 # at each size, then prints the query plans. Every table is headed by a line
 # "### NAME", which server/bench/readme_tables.py puts into the README.
 #   server/bench/run.sh     DURATION=5s SERVER_CPUS=2,3 WRK_CPUS=4,5 FLOOD_CPUS=6
-#                           ROUNDS=9 PARTS="throughput peer held metrics scale" (the parts to run; peer:
-#                           the PHP peer; metrics: list throughput with the admin listener's metrics off
-#                           and on) SIZES="1000 100000 1000000 10000000"
+#                           ROUNDS=9 PARTS="throughput peer held flood metrics scale" (the parts to run;
+#                           peer: the PHP peer; flood: memory after 10,000 TLS connections, beside nginx;
+#                           metrics: list throughput with the admin listener's metrics off and on)
+#                           SIZES="1000 100000 1000000 10000000" FLOOD_COUNT=10000
 set -eu
 cd "$(dirname "$0")/../.."
 
 BIN=${ZV_LEADERBOARD_BIN:-build/default/server/zorvanta-leaderboard}
 DURATION=${DURATION:-5s}
-PARTS=${PARTS:-throughput peer held metrics scale}
+PARTS=${PARTS:-throughput peer held flood metrics scale}
 SIZES=${SIZES:-1000 100000 1000000 10000000}
 SOLUTION_BIN=${ZV_DAILY_SOLUTION_BIN:-build/default/server/zv-daily-solution}
 SERVER_CPUS=${SERVER_CPUS:-2,3}
@@ -31,7 +32,7 @@ FLOOD_CPUS=${FLOOD_CPUS:-6}
 # wrk, and for the PHP peer php-fpm, PDO SQLite and nginx: the benchmark's own.
 need=""
 command -v wrk >/dev/null || need="$need wrk"
-case " $PARTS " in *" peer "*)
+case " $PARTS " in *" peer "* | *" flood "*)
   command -v php-fpm8.2 >/dev/null || need="$need php8.2-fpm"
   dpkg-query -W -f='${Status}' php8.2-sqlite3 2>/dev/null | grep -q "ok installed" || need="$need php8.2-sqlite3"
   command -v nginx >/dev/null || need="$need nginx-light" ;;
@@ -183,6 +184,61 @@ if has_part held; then
   flood_case http slow-header 2000
   flood_case http slow-body 2000
   flood_case https slow-header 2000
+  echo
+fi
+# Memory given back after a flood: the service over HTTPS when idle, while
+# FLOOD_COUNT (10,000) TLS connections opened at once are held, and 5 s
+# after they all closed; then nginx (flood-nginx/nginx.conf) for the same
+# flood, its master and workers added up (as proportional set sizes). The
+# service takes any number of connections from the flood's one address.
+# Proportional set sizes added up: a page shared by nginx's processes counts once.
+pss_of() { for p in "$@"; do cat "/proc/$p/smaps_rollup"; done | awk '/^Pss:/ { s += $2 } END { printf "%.1f", s / 1024 }'; }
+flood_memory() {  # flood_memory NAME PORT PIDS...
+  name=$1; fport=$2; shift 2
+  sleep 1
+  idle=$(pss_of "$@")
+  mkfifo "$tmp/flood.in"
+  taskset -c "$FLOOD_CPUS" python3 server/bench/tls_flood.py 127.0.0.1 "$fport" "${FLOOD_COUNT:-10000}" 120 \
+    <"$tmp/flood.in" >"$tmp/flood.out" 2>&1 &
+  flood=$!
+  exec 3>"$tmp/flood.in"
+  i=0
+  until grep -q "connections open" "$tmp/flood.out" || [ $i -ge 1200 ]; do i=$((i + 1)); sleep 0.1; done
+  opened=$(awk '/connections open/ { print $1 }' "$tmp/flood.out")
+  peak=$(pss_of "$@")
+  echo >&3
+  exec 3>&-
+  wait "$flood" 2>/dev/null || true
+  rm -f "$tmp/flood.in"
+  sleep 5
+  after=$(pss_of "$@")
+  echo "| $name | ${opened:-0} | $idle MB | $peak MB | $after MB | $(awk -v a="$after" -v b="$idle" 'BEGIN { printf "%.1f", a / b }') |"
+}
+if has_part flood; then
+  echo "### flood"
+  echo "| server (TLS), memory as PSS | connections opened at once | idle | while held | 5 s after they closed | after / idle |"
+  echo "|---|---|---|---|---|---|"
+  start "sqlite:$tmp/bench.db" https "--max-connections-per-address 0"
+  flood_memory "leaderboard service" "$port" "$pid"
+  stop
+  if command -v nginx >/dev/null; then
+    ngx_dir="$tmp/flood-nginx"
+    mkdir -p "$ngx_dir/www"
+    head -c 300 /dev/zero | tr '\0' x >"$ngx_dir/www/index.html"  # about a list reply's size
+    nport=$((port + 2))
+    # worker_processes auto counts the machine's cores, not the ones it may
+    # run on: one worker per service core, as auto gives on a machine of that many.
+    workers=$(echo "$SERVER_CPUS" | awk -F, '{ print NF }')
+    sed -e "s|@DIR@|$ngx_dir|g" -e "s|@PORT@|$nport|g" -e "s|@TLS@|$DATA|g" -e "s|worker_processes auto|worker_processes $workers|" \
+      server/bench/flood-nginx/nginx.conf >"$ngx_dir/nginx.conf"
+    taskset -c "$SERVER_CPUS" nginx -c "$ngx_dir/nginx.conf" -p "$ngx_dir" 2>>"$tmp/service.log" &
+    ngx=$!
+    i=0
+    until curl -skf --max-time 2 -o /dev/null "https://127.0.0.1:$nport/" || [ $i -ge 100 ]; do i=$((i + 1)); sleep 0.1; done
+    flood_memory "nginx ($workers workers)" "$nport" "$ngx" $(pgrep -P "$ngx")
+    kill "$ngx" 2>/dev/null || true
+    wait "$ngx" 2>/dev/null || true
+  fi
   echo
 fi
 # What keeping metrics costs: list at 64 connections with the admin listener
