@@ -256,6 +256,7 @@ run_metrics() {
     curl -s -o /dev/null -d "id=m$i&value=$((100 + i))&name=M$i&hash=4817" "http://127.0.0.1:$port/quelmira/addHiscore.php"
   done
   stop
+  echo "### metrics"
   echo "| transport | round | list requests/s, metrics off | metrics on | change | CPU µs a request, off | on | change |"
   echo "|---|---|---|---|---|---|---|---|"
   for transport in http https; do
