@@ -193,10 +193,13 @@ fi
 # service takes any number of connections from the flood's one address.
 # Proportional set sizes added up: a page shared by nginx's processes counts once.
 pss_of() { for p in "$@"; do cat "/proc/$p/smaps_rollup"; done | awk '/^Pss:/ { s += $2 } END { printf "%.1f", s / 1024 }'; }
+rss_of() { for p in "$@"; do cat "/proc/$p/status"; done | awk '/^VmRSS:/ { s += $2 } END { printf "%.1f", s / 1024 }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.1f", a / b }'; }
 flood_memory() {  # flood_memory NAME PORT PIDS...
   name=$1; fport=$2; shift 2
   sleep 1
   idle=$(pss_of "$@")
+  idle_rss=$(rss_of "$@")
   mkfifo "$tmp/flood.in"
   taskset -c "$FLOOD_CPUS" python3 server/bench/tls_flood.py 127.0.0.1 "$fport" "${FLOOD_COUNT:-10000}" 120 \
     <"$tmp/flood.in" >"$tmp/flood.out" 2>&1 &
@@ -212,12 +215,13 @@ flood_memory() {  # flood_memory NAME PORT PIDS...
   rm -f "$tmp/flood.in"
   sleep 5
   after=$(pss_of "$@")
-  echo "| $name | ${opened:-0} | $idle MB | $peak MB | $after MB | $(awk -v a="$after" -v b="$idle" 'BEGIN { printf "%.1f", a / b }') |"
+  after_rss=$(rss_of "$@")
+  echo "| $name | ${opened:-0} | $idle MB | $peak MB | $after MB | $(ratio "$after" "$idle") | $idle_rss → $after_rss MB | $(ratio "$after_rss" "$idle_rss") |"
 }
 if has_part flood; then
   echo "### flood"
-  echo "| server (TLS), memory as PSS | connections opened at once | idle | while held | 5 s after they closed | after / idle |"
-  echo "|---|---|---|---|---|---|"
+  echo "| server (TLS) | connections opened at once | PSS idle | while held | 5 s after they closed | after / idle | RSS idle → after | after / idle |"
+  echo "|---|---|---|---|---|---|---|---|"
   start "sqlite:$tmp/bench.db" https "--max-connections-per-address 0"
   flood_memory "leaderboard service" "$port" "$pid"
   stop
