@@ -161,7 +161,8 @@ echo
 
 # An active client (list, 16 connections) beside many held connections.
 flood_case() {  # flood_case TRANSPORT MODE COUNT
-  start "sqlite:$tmp/bench.db" "$1"
+  # The flood and the active client come from one address: no per-address cap.
+  start "sqlite:$tmp/bench.db" "$1" "--max-connections-per-address 0"
   tls_flag=""; [ "$1" = https ] && tls_flag=--tls
   taskset -c "$FLOOD_CPUS" python3 server/bench/flood.py 127.0.0.1 "$port" "$2" "$3" 30 $tls_flag >"$tmp/flood.out" 2>&1 &
   flood=$!
