@@ -38,9 +38,9 @@ if url.startswith("sqlite:"):
 else:
     sql = f"""
 INSERT INTO entries (device, device_key, name, seconds)
-  SELECT 'ent-' || k, 'ent-' || k, 'E' || k, {SECONDS} FROM generate_series({first}, {last - 1}) AS k;
+  SELECT 'ent-' || k, 'ent-' || k, 'E' || k, {SECONDS} FROM generate_series({first}::bigint, {last - 1}::bigint) AS k;
 INSERT INTO daily_entries (day, device, device_key, name, moves, frames, run)
-  SELECT '{date}', 'pop-' || k, 'pop-' || k, 'P' || k, {MOVES}, {FRAMES}, '1L' FROM generate_series({first}, {last - 1}) AS k;
+  SELECT '{date}', 'pop-' || k, 'pop-' || k, 'P' || k, {MOVES}, {FRAMES}, '1L' FROM generate_series({first}::bigint, {last - 1}::bigint) AS k;
 VACUUM ANALYZE entries;
 VACUUM ANALYZE daily_entries;
 """
