@@ -170,12 +170,17 @@ struct Service::Impl {
         max_connections(s.max_connections) {
     parse_listen(s.listen, address);
     unsigned threads = s.threads ? s.threads : usable_cores();
-    for (unsigned i = 0; i < threads; ++i) workers.push_back(std::make_unique<Worker>());
+    // The first worker only accepts. Each new socket's reactor state is
+    // made on the accepting thread and kept by Asio for reuse once the
+    // socket closes; were that thread serving connections too, those few
+    // hundred bytes a socket would lie between its connections' memory, and
+    // no page of it could be given back after a flood.
+    for (unsigned i = 0; i <= threads; ++i) workers.push_back(std::make_unique<Worker>());
   }
 
   void accept() {
-    Worker& target = *workers[next_worker];
-    next_worker = (next_worker + 1) % workers.size();
+    Worker& target = *workers[1 + next_worker];
+    next_worker = (next_worker + 1) % (workers.size() - 1);
     acceptor->async_accept(target.context, [this, &target](boost::system::error_code ec, tcp::socket socket) {
       if (ec == asio::error::operation_aborted || !acceptor->is_open()) return;
       if (ec) {
