@@ -65,6 +65,7 @@ void take_over(DailyPlay& play, const TransferData& d) {
     *to = {l.solved, static_cast<double>(l.best_time), l.fewest_moves, l.best_stars, l.hints};
   }
   game.records() = r;
+  rt.ini().remove(kRecordsFile);   // the levels this device kept and the code has not go too
   write_records(rt, r);
 
   DayMarks marks;
