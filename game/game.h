@@ -31,12 +31,28 @@ class Game {
   const GameSettings& settings() const { return settings_; }
   const LevelContent& levels() const { return levels_; }
 
-  // Turns music and sounds off or on, and keeps the choice in records.ini.
-  void set_muted(bool muted) {
+  // Turns music and sounds off or on, keeps the choice in records.ini and
+  // shows a short notice on the screen ("Sound Off", "Sound On"). False, and
+  // nothing changes, while the start-up has not read the records yet.
+  bool set_muted(bool muted) {
+    if (files_unread()) return false;
     records_.muted = muted;
     runtime_.audio().set_muted(muted);
     write_records(runtime_, records_);
+    runtime_.each(kSoundNoticeKind, [this](Object& old) { runtime_.destroy(old); });  // one at a time
+    if (runtime_.has_kind(kSoundNoticeKind)) runtime_.create(kSoundNoticeKind, 0, 0);
+    ++sound_switches_;
+    return true;
   }
+  // How often the sound was switched: a backend says each switch its own way
+  // (the web's live region).
+  int sound_switches() const { return sound_switches_; }
+
+  // The start-up screen reads the player's files two frames in; until then
+  // nothing may write them and no key acts (a key held while the game
+  // starts must not wipe what it has not read).
+  void set_files_read(bool read) { files_read_ = read; }
+  bool files_unread() const { return !files_read_ && runtime_.screen() == kStartScreen; }
 
   // A level on a screen of its own, not one of the 45 level screens (the
   // puzzle of the day): the level controls and keys act on it there.
@@ -61,6 +77,11 @@ class Game {
   std::set<std::string> controls_;
   std::string screen_level_screen_;
   const Level* screen_level_ = nullptr;
+  int sound_switches_ = 0;
+  bool files_read_ = false;
 };
+
+// The sound switch's notice.
+inline const char* sound_notice_text(bool muted) { return muted ? "Sound Off" : "Sound On"; }
 
 }  // namespace zv

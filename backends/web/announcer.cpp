@@ -54,6 +54,11 @@ std::optional<std::string> announcement(const AnnounceInput& in) {
 }
 
 std::optional<std::string> Announcer::next(const AnnounceInput& in) {
+  // The notice is said every time, also twice alike; the screen's line waits its turn.
+  if (in.sound_switches != sound_switches_) {
+    sound_switches_ = in.sound_switches;
+    if (!in.sound_notice.empty()) return in.sound_notice;
+  }
   auto line = announcement(in);
   if (!line || *line == last_) return std::nullopt;
   last_ = *line;

@@ -1,6 +1,7 @@
 #include "backends/web/web_game.h"
 
 #include "backends/web/js_api.h"
+#include "game/game.h"
 #include "game/names.h"
 
 namespace zv {
@@ -20,7 +21,9 @@ void WebGame::tick(double now_ms) {
   draw();
   const int index = runtime().screen_index();
   const bool level = index >= 1 && index <= kLevelCount;
-  if (auto line = announcer_.next({runtime().screen(), level ? index : 0, game().state().time1}))
+  const Game& g = game();
+  if (auto line = announcer_.next({runtime().screen(), level ? index : 0, g.state().time1, g.sound_switches(),
+                                   sound_notice_text(g.records().muted)}))
     zv_js_announce(line->c_str());
 }
 

@@ -54,4 +54,16 @@ TEST(Announcer, SpeaksOnlyWhatChanged) {
                                              "Level 1, time 00:20", "You Win", "Main menu"}));
 }
 
+TEST(Announcer, SaysTheSoundNoticeAtEverySwitchAndThenTheScreenAgain) {
+  zv::Announcer announcer;
+  std::vector<std::string> said;
+  const std::vector<AnnounceInput> frames = {
+      {"room1", 1, 3, 0, "Sound On"},  {"room1", 1, 3, 1, "Sound Off"}, {"room1", 1, 4, 1, "Sound Off"},
+      {"room1", 1, 4, 2, "Sound On"},  {"room1", 1, 4, 3, "Sound Off"}, {"menu_room", 0, 0, 3, "Sound Off"},
+  };
+  for (const AnnounceInput& in : frames)
+    if (auto line = announcer.next(in)) said.push_back(*line);
+  EXPECT_EQ(said, (std::vector<std::string>{"Level 1", "Sound Off", "Sound On", "Sound Off", "Main menu"}));
+}
+
 }  // namespace
