@@ -14,7 +14,7 @@ struct AnnounceInput {
   int level = 0;          // the level of a level screen, 0 elsewhere
   double level_time = 0;  // whole seconds on the level screen (GameState::time1)
   int sound_switches = 0;  // Game::sound_switches(): a new count is a new notice
-  std::string sound_notice;  // its text, "Sound Off" or "Sound On"
+  std::string sound_notice{};  // its text, "Sound Off" or "Sound On"
 };
 
 // The line for this moment; nothing on screens without a spoken name.
