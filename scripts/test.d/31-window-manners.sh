@@ -5,14 +5,14 @@
 # back onto it; the minimum size is a hint the window manager sees; a key held
 # down while the game starts changes no file; a second game on the same data
 # folder stops with a word; without a display the game says so and stops.
-# Waits for conditions (the window framed, the lock held, a file changed),
+# Waits for conditions (the window framed, a file read or changed),
 # with generous deadlines only as the failure path. Needs build/default.
 set -eu
 cd "$(dirname "$0")/../.."
 
 GAME=${ZV_DESKTOP_BIN:-build/default/backends/sdl/zorvanta}
 [ -x "$GAME" ] || { echo "31-window-manners: $GAME is missing (build first)" >&2; exit 1; }
-for tool in xvfb-run openbox xdotool xprop xwininfo flock; do
+for tool in xvfb-run openbox xdotool xprop xwininfo flock inotifywait; do
   command -v "$tool" >/dev/null || { echo "31-window-manners: $tool is missing (scripts/install-deps)" >&2; exit 1; }
 done
 GAME=$(realpath "$GAME")
@@ -62,8 +62,8 @@ wait_for 30 sh -c 'xprop -root _NET_SUPPORTING_WM_CHECK | grep -q "window id"' |
 game_window() { xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1; }
 framed() {
   w=$(game_window "$1")
-  [ -n "$w" ] && xwininfo -id "$w" -tree | grep -q "Parent window id: .*(has no name)\|Parent window id: 0x[0-9a-f]* *$" &&
-    ! xwininfo -id "$w" -tree | grep -q "Parent window id: .* (the root window)"
+  [ -n "$w" ] && xwininfo -id "$w" -tree | grep -q "Parent window id:" &&
+    ! xwininfo -id "$w" -tree | grep -q "Parent window id: .*(the root window)"
 }
 start_game() {
   "$GAME" "$@" >>"$tmp/game.log" 2>&1 &
@@ -122,9 +122,14 @@ fi
 printf '[SAVE]\n1="4"\n2="75"\n3="Ann"\n' >"$data/save.ini"
 printf '[SOUND]\nmuted="0"\n[TOTAL]\nhints="3"\nmoves="120"\nplayed="600"\n' >"$data/records.ini"
 cp "$data/save.ini" "$tmp/save.before"
+# The game reads the records two frames into its start-up: seen as their file closed after reading.
+inotifywait -e close_nowrite "$data/records.ini" >"$tmp/read.log" 2>&1 &
+watcher=$!
+wait_for 30 grep -q "Watches established" "$tmp/read.log" || true
 xdotool keydown m
 if start_game; then
   wait_for 30 sh -c "[ \"\$(xdotool getactivewindow)\" = \"$(game_window "$game_pid")\" ]" || true
+  wait_for 60 grep -q CLOSE_NOWRITE "$tmp/read.log" || true
   xdotool keyup m
   xdotool key m
   wait_for 30 grep -q 'muted="1"' "$data/records.ini" || true
@@ -132,6 +137,7 @@ if start_game; then
 else
   xdotool keyup m
 fi
+kill "$watcher" 2>/dev/null || true
 if cmp -s "$data/save.ini" "$tmp/save.before" && grep -q 'muted="1"' "$data/records.ini" &&
   grep -q 'moves="120"' "$data/records.ini" && grep -q 'played="600"' "$data/records.ini"; then
   ok "M held while the game starts changes no file; the press after it switches the sound once"
