@@ -6,6 +6,17 @@
 
 namespace zv {
 
+namespace {
+
+// "Level {level}" -> "Level 7".
+std::string level_title(std::string title, int number) {
+  const std::string mark = "{level}";
+  if (const std::size_t at = title.find(mark); at != std::string::npos) title.replace(at, mark.size(), std::to_string(number));
+  return title;
+}
+
+}  // namespace
+
 App::App(Runtime& runtime, GameSettings settings)
     : levels_(std::make_unique<LevelContent>()), game_(runtime, std::move(settings), *levels_) {}
 
@@ -36,7 +47,7 @@ bool App::load(std::string* error) {
     return false;
   }
   for (const Level& level : levels_->levels) {
-    ScreenLayout screen{level_screen_name(level.number), layouts->level_before};
+    ScreenLayout screen{level_screen_name(level.number), layouts->level_before, level_title(layouts->level_title, level.number)};
     for (const Placement& p : level_placements(level)) screen.objects.push_back(p);
     for (const Placement& p : layouts->level_after) screen.objects.push_back(p);
     order.push_back(std::move(screen));
@@ -45,6 +56,10 @@ bool App::load(std::string* error) {
     if (s.name != kStartScreen) order.push_back(s);
 
   for (const ScreenLayout& s : order) {
+    if (s.title.empty()) {
+      *error = "screens.txt: " + s.name + " has no title";
+      return false;
+    }
     for (const Placement& p : s.objects) {
       if (!rt.has_kind(p.kind)) {
         *error = "screens.txt: unknown object kind " + p.kind + " on " + s.name;

@@ -15,12 +15,9 @@ namespace zv {
 
 namespace {
 
-constexpr const char* kBackControls[] = {"back_o", "back_hs_o"};
-
 // The ring around the focused control; it lives as long as its screen.
 class FocusRing : public Behaviour {
  public:
-  void on_create(Object& self) override { self.depth = -6000; }
   void on_draw(Object& self, Canvas& canvas) override {
     Object* target = focused(self.runtime());
     if (!target) return;
@@ -42,7 +39,7 @@ class FocusRing : public Behaviour {
 std::vector<Object*> controls_of(const Game& game) {
   std::vector<Object*> out;
   for (const auto& o : game.runtime().objects())
-    if (o->alive() && o->visible && o->has_outline() && game.is_control(o->kind())) out.push_back(o.get());
+    if (o->alive() && o->visible && o->has_outline() && o->kind_def().press != Press::None) out.push_back(o.get());
   return out;
 }
 
@@ -80,8 +77,8 @@ void press_focused(Game& game) {
 }
 
 void press_back(Game& game) {
-  for (const char* kind : kBackControls)
-    if (Object* o = game.runtime().first(kind)) {
+  for (const auto& o : game.runtime().objects())
+    if (o->alive() && o->kind_def().press == Press::Back) {
       tap(game.runtime(), *o);
       return;
     }
@@ -111,7 +108,8 @@ void on_key(Game& game, const KeyEvent& e) {
   Runtime& rt = game.runtime();
   const bool ctrl = rt.key_held(Key::Ctrl);
   if (e.key == Key::Ctrl || e.key == Key::Shift) return;
-  const bool on_level = game.levels().level(rt.screen_index()) != nullptr;
+  // A level's own screen, or a screen that holds a level (the puzzle of the day).
+  const bool on_level = game.levels().level(rt.screen_index()) != nullptr || game.screen_level(rt.screen());
   if (on_level && (game.state().paus != 0 || game.state().level_ended)) return;  // completing: nothing acts
   if (e.key == Key::M && !ctrl) {
     game.set_muted(!game.records().muted);

@@ -33,7 +33,6 @@ void DailyBoard::on_create(Object& self) {
   LevelController::on_create(self);   // a new board: not ended
   play_.game().set_screen_level(kDailyScreen, &play_.board_level);
   start_visit(play_.game(), 0);        // moves and undo count from here
-  self.depth = -1000;
   play_.game().state().paus = 0;
   for (const PlacedColour& b : level_blocks(level_->level.file))
     rt.create(std::string(colour_kind(b.colour)), double(b.x), double(b.y));

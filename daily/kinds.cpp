@@ -56,16 +56,18 @@ std::vector<KindDef> daily_kinds(Game& game) {
   auto play = std::make_shared<DailyPlay>(game);
   Game* g = &game;
   return {
-      {"daily_button_o", "daily_s", 0, true, [play] { return std::make_unique<DailyButton>(*play); }},
+      {"daily_button_o", "daily_s", 0, true, [play] { return std::make_unique<DailyButton>(*play); }, Press::Control},
       {"daily_board_o", "", -1000, true, [play] { return std::make_unique<DailyBoard>(*play); }},
       {"daily_marks_o", "", -10, true, [g, play] { return std::make_unique<DailyGoalDisplay<GoalMarks>>(*g, *play); }},
       {"daily_mini_o", "", -10, true,
        [g, play] { return std::make_unique<DailyGoalDisplay<GoalMiniature>>(*g, *play); }},
       {"daily_count_o", "", -10, true, [g, play] { return std::make_unique<DailyGoalDisplay<GoalCount>>(*g, *play); }},
-      {"daily_back_o", "back_s", 0, true, [play] { return std::make_unique<DailyGo>(*play, kMenuScreen, false); }},
+      {"daily_back_o", "back_s", 0, true, [play] { return std::make_unique<DailyGo>(*play, kMenuScreen, false); },
+       Press::Back},
       {"daily_rank_button_o", "highscore_button_s", 0, true,
-       [play] { return std::make_unique<DailyGo>(*play, kDailyRankScreen, false); }},
-      {"daily_day_o", "yesterday_s", 0, true, [play] { return std::make_unique<DailyGo>(*play, kDailyRankScreen, true); }},
+       [play] { return std::make_unique<DailyGo>(*play, kDailyRankScreen, false); }, Press::Control},
+      {"daily_day_o", "yesterday_s", 0, true, [play] { return std::make_unique<DailyGo>(*play, kDailyRankScreen, true); },
+       Press::Control},
       {"daily_ranking_o", "", 0, true, [play] { return std::make_unique<DailyRankingList>(*play); }},
   };
 }

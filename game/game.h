@@ -3,7 +3,6 @@
 // record, the player's records, the settings and the levels. app/App owns
 // it, registers every kind and screen, and starts the game.
 
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -17,6 +16,9 @@ namespace zv {
 
 struct LevelContent;  // puzzle/levels.h
 struct Level;
+
+// The sound switch's notice.
+inline const char* sound_notice_text(bool muted) { return muted ? "Sound Off" : "Sound On"; }
 
 class Game {
  public:
@@ -41,12 +43,9 @@ class Game {
     write_records(runtime_, records_);
     runtime_.each(kSoundNoticeKind, [this](Object& old) { runtime_.destroy(old); });  // one at a time
     if (runtime_.has_kind(kSoundNoticeKind)) runtime_.create(kSoundNoticeKind, 0, 0);
-    ++sound_switches_;
+    runtime_.say(sound_notice_text(muted));  // for a screen reader too
     return true;
   }
-  // How often the sound was switched: a backend says each switch its own way
-  // (the web's live region).
-  int sound_switches() const { return sound_switches_; }
 
   // The start-up screen reads the player's files two frames in; until then
   // nothing may write them and no key acts (a key held while the game
@@ -64,24 +63,16 @@ class Game {
     return screen == screen_level_screen_ ? screen_level_ : nullptr;
   }
 
-  // Kinds the player can press; the keyboard focus moves between them.
-  void mark_control(std::string_view kind) { controls_.insert(std::string(kind)); }
-  bool is_control(std::string_view kind) const { return controls_.count(std::string(kind)) > 0; }
-
  private:
   Runtime& runtime_;
   GameSettings settings_;
   GameState state_;
   Records records_;
   const LevelContent& levels_;
-  std::set<std::string> controls_;
   std::string screen_level_screen_;
   const Level* screen_level_ = nullptr;
-  int sound_switches_ = 0;
   bool files_read_ = false;
 };
 
-// The sound switch's notice.
-inline const char* sound_notice_text(bool muted) { return muted ? "Sound Off" : "Sound On"; }
 
 }  // namespace zv

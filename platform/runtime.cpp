@@ -87,6 +87,12 @@ int Runtime::screen_index_of(std::string_view name) const {
 
 int Runtime::screen_index() const { return screen_index_of(screen_); }
 
+const std::string& Runtime::screen_title() const {
+  static const std::string none;
+  const int index = screen_index();
+  return index < 0 ? none : screens_[index].title;
+}
+
 void Runtime::start(const std::string& screen) { start_screen(screen); }
 
 void Runtime::start_screen(const std::string& name) {
@@ -95,6 +101,7 @@ void Runtime::start_screen(const std::string& name) {
   held_ = hold_next_ = false;
   screen_ = name;
   int index = screen_index_of(name);
+  spoken_ = index < 0 ? std::string() : screens_[index].title;
   if (index < 0) return;
   // A copy: a creation handler may add screens, which moves the layouts.
   const std::vector<Placement> placements = screens_[index].objects;
@@ -107,7 +114,7 @@ void Runtime::start_screen(const std::string& name) {
 
 Object& Runtime::create(const std::string& kind, double x, double y) {
   auto it = kinds_.find(kind);
-  static const KindDef plain{"", "", 0, true, nullptr};
+  static const KindDef plain;
   const KindDef& def = it != kinds_.end() ? it->second : plain;
   auto object = std::make_unique<Object>();
   Object& o = *object;
@@ -199,6 +206,7 @@ int Runtime::http_post(const std::string& url, const std::string& body,
 int Runtime::ask_text(const std::string& prompt, const std::string& default_text) {
   int id = next_request_id_++;
   last_dialog_id_ = id;
+  dialogs_open_.push_back(id);
   services_.dialogs->ask(id, DialogKind::Text, prompt, default_text);
   return id;
 }
@@ -206,6 +214,7 @@ int Runtime::ask_text(const std::string& prompt, const std::string& default_text
 int Runtime::ask_yes_no(const std::string& question) {
   int id = next_request_id_++;
   last_dialog_id_ = id;
+  dialogs_open_.push_back(id);
   services_.dialogs->ask(id, DialogKind::YesNo, question, "");
   return id;
 }
@@ -213,6 +222,7 @@ int Runtime::ask_yes_no(const std::string& question) {
 void Runtime::post_http_reply(HttpReply reply) { http_replies_.push_back(std::move(reply)); }
 
 void Runtime::post_dialog_answer(DialogAnswer answer) {
+  std::erase(dialogs_open_, answer.id);
   dialog_answers_.push_back(std::move(answer));
 }
 
@@ -230,6 +240,24 @@ bool Runtime::acts(const Object& o) const {
 
 bool Runtime::key_held(Key key) const {
   return std::find(keys_held_.begin(), keys_held_.end(), key) != keys_held_.end();
+}
+
+void Runtime::let_go() {
+  bool down = pointer_down_;
+  double x = pointer_x_, y = pointer_y_;
+  for (const PointerEvent& e : pointer_queue_) {
+    x = e.x;
+    y = e.y;
+    if (e.phase != PointerPhase::Move) down = e.phase == PointerPhase::Down;
+  }
+  if (down) pointer_queue_.push_back({PointerPhase::Up, x, y});
+  std::vector<Key> held = keys_held_;
+  for (const KeyEvent& e : key_queue_) {
+    auto at = std::find(held.begin(), held.end(), e.key);
+    if (e.down && at == held.end()) held.push_back(e.key);
+    if (!e.down && at != held.end()) held.erase(at);
+  }
+  for (Key k : held) key_queue_.push_back({false, k});
 }
 
 void Runtime::key_phase() {

@@ -66,12 +66,19 @@ class Behaviour {
   virtual bool acts_while_held() const { return false; }
 };
 
+// What a kind is to the keyboard: nothing, a control the player presses
+// (the keyboard focus goes round them; Enter presses one as a tap would), or
+// the screen's back control (Escape presses it).
+enum class Press { None, Control, Back };
+
+// One row of the kind table: everything the game says about a kind.
 struct KindDef {
   std::string name;
   std::string sprite;  // default look; "" for none
   double depth = 0;
   bool visible = true;
   std::function<std::unique_ptr<Behaviour>()> make;  // null: a plain object
+  Press press = Press::None;
 };
 
 struct Placement {
@@ -83,6 +90,7 @@ struct Placement {
 struct ScreenLayout {
   std::string name;
   std::vector<Placement> objects;  // created in this order
+  std::string title{};  // what a screen reader says as the screen opens
 };
 
 class Object {
@@ -100,6 +108,7 @@ class Object {
 
   int id() const { return id_; }
   const std::string& kind() const { return kind_->name; }
+  const KindDef& kind_def() const { return *kind_; }
   Runtime& runtime() const { return *runtime_; }
   bool alive() const { return alive_; }
   Behaviour* behaviour() const { return behaviour_.get(); }
@@ -169,6 +178,10 @@ class Runtime {
   void run_frame();
   void post_pointer(const PointerEvent& event) { pointer_queue_.push_back(event); }
   void post_key(const KeyEvent& event) { key_queue_.push_back(event); }
+  // Posts the release of the pointer and of every key that are down once
+  // the queued input is in: the backend lost them, and their releases may
+  // never come.
+  void let_go();
   void post_http_reply(HttpReply reply);
   void post_dialog_answer(DialogAnswer answer);
   const DrawList& draw_list() const { return draw_list_; }
@@ -199,6 +212,13 @@ class Runtime {
   bool hold_requested() const { return hold_next_; }
 
   const std::string& screen() const { return screen_; }
+  // The current screen's title ("" before any screen).
+  const std::string& screen_title() const;
+  // What a screen reader should say about what shows now: the screen's
+  // title from its start, or what the game said since. Backends with a
+  // screen reader speak it whenever it changes.
+  const std::string& spoken() const { return spoken_; }
+  void say(std::string words) { spoken_ = std::move(words); }
   int screen_index() const;
   int screen_index_of(std::string_view name) const;
   std::int64_t frame() const { return frame_; }
@@ -226,6 +246,8 @@ class Runtime {
   int ask_text(const std::string& prompt, const std::string& default_text);
   int ask_yes_no(const std::string& question);
   int last_dialog_id() const { return last_dialog_id_; }
+  // A dialog was asked and its answer has not come yet.
+  bool dialog_open() const { return !dialogs_open_.empty(); }
   int last_http_id() const { return last_http_id_; }
 
   const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
@@ -250,6 +272,7 @@ class Runtime {
   std::vector<ScreenLayout> screens_;
   std::vector<std::unique_ptr<Object>> objects_;
   std::string screen_;
+  std::string spoken_;
   std::string pending_screen_;
   std::int64_t frame_ = 0;
   double fps_ = kDefaultFps;
@@ -267,6 +290,7 @@ class Runtime {
   double pointer_x_ = 0, pointer_y_ = 0;
   std::vector<HttpReply> http_replies_;
   std::vector<DialogAnswer> dialog_answers_;
+  std::vector<int> dialogs_open_;  // asked, not answered
   Canvas canvas_;
   DrawList draw_list_;
 };

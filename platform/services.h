@@ -84,15 +84,13 @@ struct DialogAnswer {
   std::string text;       // entered text (text dialogs only)
 };
 
-// Shows dialogs; answers go back through Runtime::post_dialog_answer.
+// Shows dialogs; answers go back through Runtime::post_dialog_answer. Until
+// its answer comes a dialog is open, and real time holds (app/host.h).
 class DialogHost {
  public:
   virtual ~DialogHost() = default;
   virtual void ask(int id, DialogKind kind, const std::string& prompt,
                    const std::string& default_text) = 0;
-  // True while a dialog is on screen and waits for the player: the game
-  // holds meanwhile (backends/host/host.h).
-  virtual bool showing() const { return false; }
 };
 
 class Device {

@@ -41,7 +41,6 @@ class PausePanel : public Behaviour {
  public:
   explicit PausePanel(Game& game) : game_(game) {}
   bool acts_while_held() const override { return true; }
-  void on_create(Object& self) override { self.depth = -5000; }
   // Only a press made on the panel counts, not the release of one that
   // began before the pause.
   void on_pointer_pressed(Object&) override { armed_ = true; }
@@ -67,7 +66,6 @@ class HintMark : public Behaviour {
  public:
   explicit HintMark(Game& game) : game_(game) {}
   void on_create(Object& self) override {
-    self.depth = -50;
     self.set_timer(0, kHintFrames);
     moves_ = game_.state().visit.moves;
   }

@@ -1,7 +1,9 @@
 // Level-screen furniture: the level timer time_stg_o, the Skip control
 // objectSkipLevel and the give-up control giveup_o.
+#include <cmath>
 #include <cstdio>
 
+#include "game/text.h"
 #include "puzzle/completion.h"
 #include "puzzle/level_actions.h"
 #include "puzzle/level_screen.h"
@@ -15,16 +17,17 @@ void LevelTimer::on_create(Object& self) {
   rt.create(kStarKind, -50, 50);
   self.x = 190;
   self.y = 50;
-  self.depth = -1000;
-  Object& skip = rt.create("objectSkipLevel", 450, 50);
-  if (skip.alive()) skip.depth = 0;
+  rt.create("objectSkipLevel", 450, 50);
   game_.state().time1 = 0;
   start_visit(game_, rt.screen_index());
 }
 
 void LevelTimer::on_timer(Object& self, int) {
   self.set_timer(0, 60);
-  game_.state().time1 += 1;
+  const double seconds = game_.state().time1 += 1;
+  // A screen reader hears the time every ten seconds.
+  if (std::fmod(seconds, 10) == 0)
+    self.runtime().say(self.runtime().screen_title() + ", time " + String_Timer(seconds));
 }
 
 void LevelTimer::on_draw(Object& self, Canvas& canvas) {
@@ -42,7 +45,6 @@ bool SkipControl::hidden(const Object& self) const {
 }
 
 void SkipControl::on_create(Object& self) {
-  self.depth = 0;
   if (hidden(self)) self.runtime().destroy(self);
 }
 

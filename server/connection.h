@@ -320,9 +320,11 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
     bool close = closing();
     phase_ = close ? Phase::Closing : Phase::Busy;
     expires_after(timeout());  // a client that never reads
+    // Logged before the reply goes out: a client that has its reply finds its
+    // line in the log, after the lines of everything answered before it.
+    log_request(status);
     asio::async_write(stream_, asio::buffer(bytes),
-                      [self = this->shared_from_this(), status, close](error_code ec, std::size_t) {
-                        self->log_request(status);
+                      [self = this->shared_from_this(), close](error_code ec, std::size_t) {
                         self->list_reply_.reset();
                         if (ec) return self->close_now();
                         if (close) return self->linger();

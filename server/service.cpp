@@ -198,8 +198,15 @@ struct Service::Impl {
   }
 
   // Past max-connections: plain HTTP gets a reply that says so; TLS cannot
-  // without a handshake, so it is closed. Logged at most once a second.
+  // without a handshake, so it is closed. Logged at most once a second,
+  // before the reply, as the requests are.
   void refuse(tcp::socket& socket) {
+    auto now = std::chrono::steady_clock::now();
+    if (now - last_refusal_log >= std::chrono::seconds(1)) {
+      last_refusal_log = now;
+      core.log("refusing connections: max-connections (" + std::to_string(max_connections) +
+               ") are open");
+    }
     if (core.settings.plain_http) {
       static const std::string reply =
           build_reply(503, "too many connections\n", core.common_headers, "", true);
@@ -207,12 +214,6 @@ struct Service::Impl {
       socket.non_blocking(true, ignored);
       socket.write_some(asio::buffer(reply), ignored);
       socket.shutdown(tcp::socket::shutdown_send, ignored);
-    }
-    auto now = std::chrono::steady_clock::now();
-    if (now - last_refusal_log >= std::chrono::seconds(1)) {
-      last_refusal_log = now;
-      core.log("refusing connections: max-connections (" + std::to_string(max_connections) +
-               ") are open");
     }
   }
 

@@ -44,7 +44,7 @@ Desktop::Desktop(DesktopOptions options)
 
   Size size = options_.window.value_or(Size{});
   if (!options_.window) {
-    SDL_Rect usable{0, 0, 650, 1200};
+    SDL_Rect usable{0, 0, kScreenSize.w, kScreenSize.h};
     SDL_GetDisplayUsableBounds(0, &usable);
     size = initial_window_size({usable.w, usable.h});
   }
@@ -248,7 +248,7 @@ void Desktop::handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_MINIMIZED:
         case SDL_WINDOWEVENT_HIDDEN:
           set_minimised(true);
-          if (!options_.scripted) host_->app().pause_by_itself();
+          if (!options_.scripted) look_away();
           break;
         case SDL_WINDOWEVENT_RESTORED:
         case SDL_WINDOWEVENT_MAXIMIZED:
@@ -273,13 +273,7 @@ void Desktop::handle(const SDL_Event& e) {
           damaged_ = true;
           break;
         case SDL_WINDOWEVENT_FOCUS_LOST:
-          if (options_.scripted) break;  // a script's pointer and keys are its own
-          changes_.clear();
-          pointer_.release(&changes_);
-          for (const PointerEvent& p : changes_) route(p);
-          // Keys held now are released where the game can no longer hear it.
-          for (Key k : std::vector<Key>(host_->runtime().keys_held())) host_->runtime().post_key({false, k});
-          host_->app().pause_by_itself();
+          if (!options_.scripted) look_away();  // a script's pointer and keys are its own
           break;
         default:
           break;
@@ -287,7 +281,7 @@ void Desktop::handle(const SDL_Event& e) {
       return;
     case SDL_APP_WILLENTERBACKGROUND:
       set_minimised(true);
-      host_->app().pause_by_itself();
+      look_away();
       return;
     case SDL_APP_DIDENTERFOREGROUND:
       set_minimised(false);
@@ -311,6 +305,15 @@ void Desktop::route(const PointerEvent& p) {
     dialogs_->pointer(p);
   else
     runtime().post_pointer(p);
+}
+
+void Desktop::look_away() {
+  // The pointer goes up where the press went (the game or the dialog); the
+  // host lets go of the rest and pauses.
+  changes_.clear();
+  pointer_.release(&changes_);
+  for (const PointerEvent& p : changes_) route(p);
+  host_->focus_lost();
 }
 
 void Desktop::set_minimised(bool minimised) {

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "backends/host/host.h"
-#include "platform/dir_store.h"
+#include "app/host.h"
+#include "backends/common/dir_store.h"
 #include "platform/runtime.h"
 #include "backends/sdl/damage.h"
 #include "backends/sdl/desktop_services.h"
@@ -99,6 +99,7 @@ class Desktop {
   void route(const PointerEvent& event);
   void update_mapping();
   void set_minimised(bool minimised);
+  void look_away();
   void toggle_fullscreen();
   SDL_Renderer* make_renderer();
   void note_windowed_place();

@@ -16,7 +16,7 @@
 #include "backends/sdl/script_mode.h"
 #include "driver/temp_dir.h"
 #ifdef ZV_HAVE_CURL
-#include "platform/curl/curl_http.h"
+#include "backends/curl/curl_http.h"
 #endif
 
 #ifndef ZV_ASSET_DIR
@@ -39,7 +39,7 @@ int play_script(zv::sdl::DesktopOptions options, const zv::sdl::DesktopCommandLi
   options.http = std::move(recorder);
   options.vsync = false;
   options.scripted = true;
-  if (!options.window) options.window = zv::sdl::Size{650, 1200};
+  if (!options.window) options.window = zv::sdl::kScreenSize;
   std::ifstream in(cl.script);
   if (!in) {
     std::cerr << "zorvanta: cannot read " << cl.script << "\n";

@@ -38,6 +38,9 @@ bool load_window_place(const FileStore& files, Size minimum, WindowPlace* out) {
 }
 
 bool save_window_place(FileStore& files, const WindowPlace& place) {
+  // A file that is there but cannot be read (no permission, too large) is
+  // not ours to replace, as with the game's other files.
+  if (files.exists(kWindowPlaceFile) && !files.read(kWindowPlaceFile)) return false;
   IniData ini;
   auto& s = ini[kSection];
   s["x"] = std::to_string(place.x);

@@ -31,6 +31,7 @@ struct WindowPlace {
 // The remembered place, its size at least `minimum`; false when the file is
 // missing or does not hold a usable place.
 bool load_window_place(const FileStore& files, Size minimum, WindowPlace* out);
+// False, and nothing written, also when window.ini is there but cannot be read.
 bool save_window_place(FileStore& files, const WindowPlace& place);
 // The usable area of every display (SDL's video must be started).
 std::vector<SDL_Rect> usable_displays();

@@ -6,7 +6,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "game/settings_file.h"
 #include "backends/web/js_api.h"
@@ -14,10 +13,6 @@
 #include "backends/web/web_services.h"
 
 namespace {
-
-// The play area in screen units: the backgrounds' size.
-constexpr int kScreenWidth = 650;
-constexpr int kScreenHeight = 1200;
 
 struct Page {
   explicit Page(const zv::GameSettings& settings)
@@ -75,16 +70,9 @@ EMSCRIPTEN_KEEPALIVE void zv_web_key(int down, const char* name) {
   if (auto key = zv::key_from_name(name)) page->game.runtime().post_key({down != 0, *key});
 }
 
-// The page lost the keyboard: every key held is let go.
-EMSCRIPTEN_KEEPALIVE void zv_web_keys_lost() {
-  if (!page) return;
-  zv::Runtime& rt = page->game.runtime();
-  for (zv::Key k : std::vector<zv::Key>(rt.keys_held())) rt.post_key({false, k});
-}
-
-// The page is hidden: a level in play pauses.
-EMSCRIPTEN_KEEPALIVE void zv_web_pause() {
-  if (page) page->game.app().pause_by_itself();
+// The page lost the focus or was hidden (Host::focus_lost).
+EMSCRIPTEN_KEEPALIVE void zv_web_focus_lost() {
+  if (page) page->game.focus_lost();
 }
 
 EMSCRIPTEN_KEEPALIVE void zv_web_http_reply(int id, int status, int http_status, const char* body) {
@@ -92,14 +80,12 @@ EMSCRIPTEN_KEEPALIVE void zv_web_http_reply(int id, int status, int http_status,
 }
 
 EMSCRIPTEN_KEEPALIVE void zv_web_dialog_answer(int id, int accepted, const char* text) {
-  if (!page) return;
-  page->browser.dialogs.answered(id);
-  page->game.runtime().post_dialog_answer({id, accepted != 0, text ? text : ""});
+  if (page) page->game.runtime().post_dialog_answer({id, accepted != 0, text ? text : ""});
 }
 
 }  // extern "C"
 
 int main() {
-  zv_js_boot(kScreenWidth, kScreenHeight);
+  zv_js_boot(static_cast<int>(zv::kScreenWidth), static_cast<int>(zv::kScreenHeight));
   return 0;
 }

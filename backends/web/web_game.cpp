@@ -1,8 +1,6 @@
 #include "backends/web/web_game.h"
 
 #include "backends/web/js_api.h"
-#include "game/game.h"
-#include "game/names.h"
 
 namespace zv {
 
@@ -19,12 +17,7 @@ bool WebGame::start(Services services, GameSettings settings) {
 void WebGame::tick(double now_ms) {
   host_.run_due_frames(now_ms / 1000.0);
   draw();
-  const int index = runtime().screen_index();
-  const bool level = index >= 1 && index <= kLevelCount;
-  const Game& g = game();
-  if (auto line = announcer_.next({runtime().screen(), level ? index : 0, g.state().time1, g.sound_switches(),
-                                   sound_notice_text(g.records().muted)}))
-    zv_js_announce(line->c_str());
+  if (auto line = announcer_.next(runtime())) zv_js_announce(line->c_str());
 }
 
 void WebGame::draw() { renderer_->render(host_.runtime().draw_list()); }

@@ -1,5 +1,5 @@
 #pragma once
-// The game in the browser: the host (backends/host/host.h) on a set of
+// The game in the browser: the host (app/host.h) on a set of
 // services, run at the game's own frame rate from the browser's animation
 // frames and drawn once per animation frame (only when the drawing changed),
 // telling the live region what changed. main.cpp makes the page's game
@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "backends/host/host.h"
+#include "app/host.h"
 #include "backends/web/announcer.h"
 #include "backends/web/embedded_assets.h"
 #include "backends/web/renderer.h"
@@ -36,6 +36,8 @@ class WebGame {
   // Runs frames regardless of the clock (scripts).
   void step(int frames) { host_.step(frames); }
   void draw();
+
+  void focus_lost() { host_.focus_lost(); }
 
   Runtime& runtime() { return host_.runtime(); }
   Game& game() { return host_.game(); }

@@ -215,8 +215,12 @@ mergeInto(LibraryManager.library, {
       };
       window.addEventListener('keydown', function (e) { send(true, e); });
       window.addEventListener('keyup', function (e) { send(false, e); });
-      // Keys held when the page loses the keyboard would never be let go.
-      window.addEventListener('blur', function () { Module['_zv_web_keys_lost'](); });
+      // Keys and the pointer held when the page loses the focus would never
+      // be let go: the game lets go of them and pauses (zv_web_focus_lost).
+      window.addEventListener('blur', function () {
+        ZV.pointerId = null;
+        Module['_zv_web_focus_lost']();
+      });
     },
 
     // --- sound ---
@@ -516,7 +520,7 @@ mergeInto(LibraryManager.library, {
       var a = ZV.audio.ctx;
       if (document.visibilityState === 'hidden') {
         // A level in play pauses: its timer is the score.
-        Module['_zv_web_pause']();
+        Module['_zv_web_focus_lost']();
         ZV.flushStore();
         if (a && a.state === 'running') {
           ZV.audio.paused = true;

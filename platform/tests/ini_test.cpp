@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dir_store.h"
+#include "backends/common/dir_store.h"
 #include "driver/temp_dir.h"
 
 namespace zv {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dir_store.h"
+#include "backends/common/dir_store.h"
 #include "driver/headless_services.h"
 #include "driver/temp_dir.h"
 
@@ -418,6 +418,43 @@ TEST_F(RuntimeTest, KeyEventsReachTheListenerAfterThePointerInPostingOrder) {
     EXPECT_EQ(got, c.expected) << c.name;
   }
   EXPECT_TRUE(rt_->keys_held().empty());
+}
+
+// A backend that lost its input lets go of what is down once the queued
+// input is in: the pointer where it went last, every key held or pressed.
+TEST_F(RuntimeTest, LettingGoReleasesWhatTheQueuedInputLeavesDown) {
+  kind("a");
+  rt_->add_screen({"s", {{"a", 0, 0, ""}}});
+  rt_->start("s");
+  std::vector<std::string> keys;
+  rt_->set_key_listener([&](const KeyEvent& e) { keys.push_back((e.down ? "down " : "up ") + std::string(key_name(e.key))); });
+  rt_->post_key({true, Key::Left});
+  rt_->post_pointer({PointerPhase::Down, 50, 50});
+  frames(1);
+  rt_->post_key({true, Key::Ctrl});
+  rt_->post_pointer({PointerPhase::Move, 5, 5});  // onto a
+  rt_->let_go();
+  log_.lines.clear();
+  frames(1);
+  EXPECT_TRUE(log_.has("2 a released")) << "released where the pointer went";
+  EXPECT_EQ(keys, (std::vector<std::string>{"down Left", "down Ctrl", "up Left", "up Ctrl"}));
+  EXPECT_TRUE(rt_->keys_held().empty());
+  rt_->let_go();  // nothing is down: nothing to let go
+  log_.lines.clear();
+  frames(1);
+  EXPECT_FALSE(log_.has("3 a anywhere"));
+  EXPECT_EQ(keys.size(), 4u);
+}
+
+// A dialog is open from its question until its answer is posted.
+TEST_F(RuntimeTest, ADialogIsOpenUntilItsAnswerIsPosted) {
+  EXPECT_FALSE(rt_->dialog_open());
+  const int name = rt_->ask_text("Name?", "");
+  const int sure = rt_->ask_yes_no("Sure?");
+  rt_->post_dialog_answer({name, true, "Ann"});
+  EXPECT_TRUE(rt_->dialog_open());
+  rt_->post_dialog_answer({sure, false, ""});
+  EXPECT_FALSE(rt_->dialog_open());
 }
 
 // While held, timers, updates, animation and answers wait and frames still

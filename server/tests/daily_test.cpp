@@ -226,8 +226,9 @@ TEST_P(DailyServiceTest, ServesBothPathsWithTheLimitsAndTheLog) {
   EXPECT_EQ(get->status, 405);
   // The all-time list is untouched by daily results.
   EXPECT_TRUE(svc.store().all().empty());
-  const std::vector<std::string> log = svc.log(5);
-  ASSERT_GE(log.size(), 5u);
+  // A line per request, in the order of the replies.
+  const std::vector<std::string> log = svc.log();
+  ASSERT_EQ(log.size(), 5u);
   EXPECT_EQ(log[0].rfind("POST " + kDailySubmit + " 200 ", 0), 0u) << log[0];
   EXPECT_EQ(log[1].rfind("POST " + kDailySubmit + " 422 ", 0), 0u) << log[1];
   for (const std::string& line : log) EXPECT_EQ(line.find("Ann"), std::string::npos) << line;

@@ -64,16 +64,15 @@ async function answerName(name) {
   await phone.page.locator('.zv-dialog button[type=submit]').tap();
 }
 
-// Plays one slide by holding a finger on the block that makes it.
+// Plays one slide by holding a finger on the block that makes it until it goes.
 async function slide(move) {
   const before = await h.waitForState(phone.page, h.resting, 'the blocks to rest');
   const block = h.blockFor(before, move);
   const marker = h.find(before, h.MARKER);
-  await h.hold(phone, block.x, block.y, 300);
-  await h.waitForState(phone.page, (s) => {
+  await h.hold(phone, block.x, block.y, () => h.waitForState(phone.page, (s) => {
     const m = h.find(s, h.MARKER);
     return m.x !== marker.x || m.y !== marker.y;
-  }, 'slide ' + move);
+  }, 'slide ' + move));
 }
 
 test('a phone plays level 1 by touch, and the progress and name survive a reload', async () => {
@@ -176,7 +175,7 @@ test('a phone plays level 1 by touch, and the progress and name survive a reload
   await question.waitFor({ timeout: 5000 });
   await page.waitForTimeout(400);
   await page.keyboard.press('Escape');
-  await page.waitForTimeout(300);
+  await question.waitFor({ state: 'detached' });
   assert.equal(await question.count(), 0, 'Escape closed the question');
   assert.equal((await h.state(page)).save, 2);
   // A level is solved, so the group opens without asking again.
@@ -188,16 +187,16 @@ test('a phone plays level 1 by touch, and the progress and name survive a reload
 
 // Tab until the focus ring stands on a control of `kind`, then Enter.
 async function pressByKeyboard(kind) {
+  const focused = (s) => (s.instances.find((o) => o.kind === 'focus_o') || {}).focused;
   for (let i = 0; i < 40; ++i) {
     const s = await h.state(phone.page);
-    const ring = s.instances.find((o) => o.kind === 'focus_o');
     const target = h.find(s, kind);
-    if (ring && target && ring.focused === target.id) {
+    if (target && focused(s) === target.id) {
       await phone.page.keyboard.press('Enter');
       return;
     }
     await phone.page.keyboard.press('Tab');
-    await phone.page.waitForTimeout(60);
+    await h.waitForState(phone.page, (t) => focused(t) !== focused(s), 'the focus to move on');
   }
   throw new Error('Tab never reached ' + kind);
 }

@@ -1,7 +1,7 @@
 // window.ini: what is written comes back; what cannot be a window is refused.
 #include <gtest/gtest.h>
 
-#include "platform/dir_store.h"
+#include "backends/common/dir_store.h"
 #include "backends/headless/test_support.h"
 #include "backends/sdl/window_place.h"
 
@@ -62,6 +62,15 @@ TEST(WindowPlace, APlaceOnNoDisplayIsPulledOntoTheNearest) {
     const WindowPlace got = pull_onto_display(c.place, c.displays);
     EXPECT_EQ(got, c.want) << c.place.x << "," << c.place.y << " -> " << got.x << "," << got.y;
   }
+}
+
+TEST(WindowPlace, AFileThatCannotBeReadIsNeverWrittenOver) {
+  testing::TempDir data;
+  DirStore files(data.path());
+  const std::string huge = "[window]\n" + std::string(kMaxStoredFile, ';') + "\n";
+  data.write(kWindowPlaceFile, huge);
+  EXPECT_FALSE(save_window_place(files, WindowPlace{10, 20, 650, 1200, false}));
+  EXPECT_EQ(data.read(kWindowPlaceFile), huge);
 }
 
 }  // namespace

@@ -1,69 +1,73 @@
-// What the live region says: a screen's name once as it opens, the level's
-// time at each ten seconds, and nothing twice in a row.
+// What the live region says: every screen's title (each screen has one, in
+// assets/screens.txt) as the screen opens, a level's time every ten seconds,
+// and nothing twice in a row.
 #include "backends/web/announcer.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "backends/headless/test_support.h"
+
+namespace zv {
 namespace {
 
-using zv::AnnounceInput;
-
-TEST(Announcer, NamesScreensLevelsAndTheTime) {
-  struct Case {
-    AnnounceInput in;
-    const char* line;  // nullptr: nothing to say
+TEST(Announcer, SpeaksEveryScreensTitleAsItOpens) {
+  testing::SimHarness h;
+  Announcer announcer;
+  EXPECT_EQ(announcer.next(h.rt()), "Zorvanta");
+  EXPECT_EQ(announcer.next(h.rt()), std::nullopt) << "said once";
+  const std::map<std::string, std::string> some = {
+      {"menu_room", "Main menu"},         {"menu2_4_room", "Group 4, choose a level"},
+      {"room1", "Level 1"},               {"room_45", "Level 45"},
+      {"win_room", "You Win"},            {"stats_room", "Statistics"},
+      {"daily_room", "Puzzle of the day"}, {"daily_rank_room", "The day's ranking"},
   };
-  const std::vector<Case> cases = {
-      {{"goto_room", 0, 0}, "Zorvanta"},
-      {{"menu_room", 0, 0}, "Main menu"},
-      {{"menu2_4_room", 0, 0}, "Group 4, choose a level"},
-      {{"room1", 1, 0}, "Level 1"},
-      {{"room1", 1, 9}, "Level 1"},
-      {{"room1", 1, 10}, "Level 1, time 00:10"},
-      {{"room_45", 45, 75}, "Level 45, time 01:10"},
-      {{"win_room", 0, 0}, "You Win"},
-      {{"menu2_0_room", 0, 0}, nullptr},
-      {{"menu2_10_room", 0, 0}, nullptr},
-      {{"somewhere", 0, 0}, nullptr},
-  };
-  for (const Case& c : cases) {
-    auto line = zv::announcement(c.in);
-    if (c.line == nullptr) {
-      EXPECT_FALSE(line) << c.in.screen;
-    } else {
-      ASSERT_TRUE(line) << c.in.screen;
-      EXPECT_EQ(*line, c.line) << c.in.screen << " at " << c.in.level_time;
+  std::vector<ScreenLayout> screens = h.rt().screens();
+  std::rotate(screens.begin(), screens.begin() + 1, screens.end());  // goto_room last
+  for (const ScreenLayout& screen : screens) {
+    EXPECT_FALSE(screen.title.empty()) << screen.name << " has no title";
+    h.rt().goto_screen(screen.name);
+    h.step(1);
+    EXPECT_EQ(announcer.next(h.rt()), screen.title) << screen.name;
+    if (auto it = some.find(screen.name); it != some.end()) {
+      EXPECT_EQ(screen.title, it->second);
     }
   }
 }
 
-TEST(Announcer, SpeaksOnlyWhatChanged) {
-  zv::Announcer announcer;
+TEST(Announcer, SaysALevelsTimeEveryTenSeconds) {
+  testing::SimHarness h;
+  Announcer announcer;
+  h.run("step 62\ngoto room3\nstep 1");
   std::vector<std::string> said;
-  const std::vector<AnnounceInput> frames = {
-      {"menu_room", 0, 0}, {"menu_room", 0, 0}, {"room1", 1, 0},  {"room1", 1, 5},
-      {"room1", 1, 10},    {"room1", 1, 19},    {"room1", 1, 20}, {"win_room", 0, 0},
-      {"elsewhere", 0, 0}, {"menu_room", 0, 0},
-  };
-  for (const AnnounceInput& in : frames)
-    if (auto line = announcer.next(in)) said.push_back(*line);
-  EXPECT_EQ(said, (std::vector<std::string>{"Main menu", "Level 1", "Level 1, time 00:10",
-                                             "Level 1, time 00:20", "You Win", "Main menu"}));
+  for (int frame = 0; frame < 21 * 60; ++frame) {
+    if (auto line = announcer.next(h.rt())) said.push_back(*line);
+    h.step(1);
+  }
+  EXPECT_EQ(said, (std::vector<std::string>{"Level 3", "Level 3, time 00:10", "Level 3, time 00:20"}));
+  // The time holds while the level is paused.
+  h.run("key P\nstep 700");
+  EXPECT_EQ(announcer.next(h.rt()), std::nullopt);
 }
 
-TEST(Announcer, SaysTheSoundNoticeAtEverySwitchAndThenTheScreenAgain) {
-  zv::Announcer announcer;
+TEST(Announcer, SaysTheSoundNoticeAtEverySwitch) {
+  testing::SimHarness h;
+  Announcer announcer;
+  h.run("step 62\ngoto room1\nstep 1");
+  EXPECT_EQ(announcer.next(h.rt()), "Level 1");
   std::vector<std::string> said;
-  const std::vector<AnnounceInput> frames = {
-      {"room1", 1, 3, 0, "Sound On"},  {"room1", 1, 3, 1, "Sound Off"}, {"room1", 1, 4, 1, "Sound Off"},
-      {"room1", 1, 4, 2, "Sound On"},  {"room1", 1, 4, 3, "Sound Off"}, {"menu_room", 0, 0, 3, "Sound Off"},
-  };
-  for (const AnnounceInput& in : frames)
-    if (auto line = announcer.next(in)) said.push_back(*line);
-  EXPECT_EQ(said, (std::vector<std::string>{"Level 1", "Sound Off", "Sound On", "Sound Off", "Main menu"}));
+  for (int press = 0; press < 3; ++press) {
+    h.run("key M\nstep 1");
+    if (auto line = announcer.next(h.rt())) said.push_back(*line);
+  }
+  EXPECT_EQ(said, (std::vector<std::string>{"Sound Off", "Sound On", "Sound Off"}));
+  h.run("goto menu_room\nstep 1");
+  EXPECT_EQ(announcer.next(h.rt()), "Main menu");
 }
 
 }  // namespace
+}  // namespace zv

@@ -1,4 +1,4 @@
-#include "platform/curl/curl_http.h"
+#include "backends/curl/curl_http.h"
 
 #include <curl/curl.h>
 

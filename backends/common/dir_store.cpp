@@ -1,4 +1,4 @@
-#include "platform/dir_store.h"
+#include "backends/common/dir_store.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -36,6 +36,22 @@ std::optional<long> temporary_pid(const std::string& name) {
     pid = pid * 10 + (name[i] - '0');
   }
   return pid;
+}
+
+// Where a write or removal of `path` lands: the file itself, or, when it is
+// a symbolic link, the file the links lead to (which need not exist yet), so
+// that a link the player made stays a link. Nothing for a loop of links.
+std::optional<std::string> through_links(std::string path) {
+  for (int hops = 0; hops < 16; ++hops) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    std::string to(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 256) + 1, '\0');
+    const ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
+    if (n <= 0 || static_cast<std::size_t>(n) >= to.size()) return std::nullopt;
+    to.resize(static_cast<std::size_t>(n));
+    path = to.front() == '/' ? to : path.substr(0, path.rfind('/') + 1) + to;
+  }
+  return std::nullopt;
 }
 
 bool write_all(int fd, const std::string& content) {
@@ -87,19 +103,22 @@ void DirStore::remove_stale_temporaries() {
 
 bool DirStore::write_atomic(const std::string& name, const std::string& content) {
   if (!plain_name(name)) return false;
-  const std::string target = path(name);
-  const std::string temp = target + ".tmp" + std::to_string(::getpid());
+  const auto target = through_links(path(name));
+  if (!target) return false;
+  // Beside the file it replaces, for the rename to be atomic.
+  const std::string temp = *target + ".tmp" + std::to_string(::getpid());
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   bool ok = write_all(fd, content) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(temp.c_str(), target.c_str()) == 0;
+  if (ok) ok = ::rename(temp.c_str(), target->c_str()) == 0;
   if (!ok) {
     ::unlink(temp.c_str());
     return false;
   }
   // Make the rename itself durable.
-  int dir = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const std::string folder = target->substr(0, target->rfind('/'));
+  int dir = ::open(folder.empty() ? "/" : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     ::fsync(dir);
     ::close(dir);
@@ -108,7 +127,9 @@ bool DirStore::write_atomic(const std::string& name, const std::string& content)
 }
 
 bool DirStore::remove(const std::string& name) {
-  return plain_name(name) && ::unlink(path(name).c_str()) == 0;
+  if (!plain_name(name)) return false;
+  const auto target = through_links(path(name));
+  return target && ::unlink(target->c_str()) == 0;
 }
 
 std::optional<std::string> DirAssets::read(const std::string& path) const {

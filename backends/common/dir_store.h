@@ -1,8 +1,10 @@
 #pragma once
 // FileStore on a folder of the file system: the headless driver, the desktop
-// game and the web build (on the browser's persistent folder) use it.
+// game and the web build's test hooks use it.
 // Writes go to a temporary file in the same folder, are flushed to disk and
 // renamed over the old file, so a crash leaves the old content or the new.
+// A name that is a symbolic link is written (and removed) through it: the
+// link stays, and so does a loop of links, left alone.
 
 #include <string>
 

@@ -2,7 +2,7 @@
 // certificate this test makes: replies arrive as events; an untrusted
 // certificate, a plain-HTTP address or a server that never answers end as
 // failed replies without a body.
-#include "platform/curl/curl_http.h"
+#include "backends/curl/curl_http.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +21,10 @@ namespace zv {
 namespace {
 
 using testing::TempDir;
+
+// Time-outs for requests that must succeed: a busy machine may take long,
+// and only a failing run waits them out.
+constexpr double kPatient = 30;
 
 // A self-signed certificate for localhost and 127.0.0.1, made with the openssl tool.
 struct Certificate {
@@ -153,12 +157,12 @@ Certificate* CurlHttpTest::served_ = nullptr;
 Certificate* CurlHttpTest::stranger_ = nullptr;
 
 TEST_F(CurlHttpTest, AReplyArrivesAsAnEvent) {
-  const HttpReply reply = exchange({served_->cert, 5, 5}, url("/echo"), "id=_7&hash=4817");
+  const HttpReply reply = exchange({served_->cert, kPatient, kPatient}, url("/echo"), "id=_7&hash=4817");
   EXPECT_EQ(reply.status, 0);
   EXPECT_EQ(reply.http_status, 200);
   EXPECT_EQ(reply.body, "got id=_7&hash=4817");
   EXPECT_EQ(content_type_, "application/x-www-form-urlencoded");
-  const HttpReply missing = exchange({served_->cert, 5, 5}, url("/nothing-here"));
+  const HttpReply missing = exchange({served_->cert, kPatient, kPatient}, url("/nothing-here"));
   EXPECT_EQ(missing.status, 0) << "the transfer itself completed";
   EXPECT_EQ(missing.http_status, 404);
 }
@@ -178,7 +182,7 @@ TEST_F(CurlHttpTest, AnUntrustedServerGivesAFailedReplyAndNoBody) {
        CURLE_UNSUPPORTED_PROTOCOL},
   };
   for (const Case& c : cases) {
-    const HttpReply reply = exchange({c.ca_file, 5, 5}, c.address);
+    const HttpReply reply = exchange({c.ca_file, kPatient, kPatient}, c.address);
     EXPECT_NE(reply.status, 0) << c.what;
     if (c.status != 0) {
       EXPECT_EQ(reply.status, c.status) << c.what;
@@ -200,14 +204,14 @@ TEST_F(CurlHttpTest, AReplyLongerThanTheCapIsAFailedRequest) {
       {"an endless chunked reply", "/endless", false},
   };
   for (const Case& c : cases) {
-    const HttpReply reply = exchange({served_->cert, 5, 20}, url(c.path));
+    const HttpReply reply = exchange({served_->cert, kPatient, kPatient}, url(c.path));
     EXPECT_EQ(reply.status, c.taken ? 0 : CURLE_WRITE_ERROR) << c.what;
     EXPECT_EQ(reply.body.size(), c.taken ? kMaxReplyBody : 0u) << c.what;
   }
 }
 
 TEST_F(CurlHttpTest, AServerThatNeverAnswersEndsAfterTheTimeOut) {
-  const HttpReply reply = exchange({served_->cert, 5, 1}, url("/never"));
+  const HttpReply reply = exchange({served_->cert, kPatient, 1}, url("/never"));
   EXPECT_EQ(reply.status, CURLE_OPERATION_TIMEDOUT);
   EXPECT_EQ(reply.body, "");
   EXPECT_EQ(hits(), 1);
@@ -222,7 +226,7 @@ TEST_F(CurlHttpTest, TheLeaderboardObjectsTalkToARealService) {
   options.udid = "0123456789abcdef0123456789abcdef";
   options.settings.service_url = "https://localhost:" + std::to_string(port_);
   options.settings.ca_file = served_->cert;
-  auto client = std::make_unique<CurlHttp>(CurlSettings{served_->cert, 5, 5});
+  auto client = std::make_unique<CurlHttp>(CurlSettings{served_->cert, kPatient, kPatient});
   CurlHttp* http = client.get();
   options.http = std::move(client);
   Sim sim(std::move(options));

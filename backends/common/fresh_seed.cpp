@@ -1,4 +1,4 @@
-#include "platform/fresh_seed.h"
+#include "backends/common/fresh_seed.h"
 
 #include <chrono>
 #include <random>

@@ -1,4 +1,4 @@
-#include "backends/host/host.h"
+#include "app/host.h"
 
 namespace zv {
 
@@ -19,7 +19,6 @@ bool Host::start(Services services, GameSettings settings) {
   if (!ok_ || runtime_) return false;
   ok_ = false;
   services.assets = &assets_;
-  dialogs_ = services.dialogs;
   runtime_ = std::make_unique<Runtime>(services, catalogue_);
   app_ = std::make_unique<App>(*runtime_, std::move(settings));
   if (!app_->load(&error_)) return false;
@@ -32,8 +31,13 @@ void Host::step(int frames) {
   for (int i = 0; i < frames; ++i) runtime_->run_frame();
 }
 
+void Host::focus_lost() {
+  runtime_->let_go();
+  app_->pause_by_itself();
+}
+
 int Host::run_due_frames(double now) {
-  if (dialogs_ && dialogs_->showing()) {
+  if (runtime_->dialog_open()) {
     clock_.hold(now);
     return 0;
   }

@@ -46,11 +46,14 @@ class Host {
   int run_due_frames(double now);
   // The backend holds the game itself (its window is hidden).
   void hold(double now) { clock_.hold(now); }
+  // The player looked away: the window lost the focus or was minimised, the
+  // page was hidden. The keys held and the pointer are let go (their
+  // releases may never come) and a level in play pauses.
+  void focus_lost();
 
  private:
   AssetSource& assets_;
   Catalogue catalogue_;
-  DialogHost* dialogs_ = nullptr;
   std::unique_ptr<Runtime> runtime_;
   std::unique_ptr<App> app_;
   FrameClock clock_;
