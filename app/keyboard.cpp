@@ -110,7 +110,7 @@ bool level_key(Game& game, Key key, bool ctrl) {
 }
 
 void on_key(Game& game, const KeyEvent& e) {
-  if (!e.down) return;
+  if (!e.down || game.files_unread()) return;
   Runtime& rt = game.runtime();
   const bool ctrl = rt.key_held(Key::Ctrl);
   if (e.key == Key::Ctrl || e.key == Key::Shift) return;
