@@ -7,7 +7,8 @@ namespace zv {
 
 namespace {
 
-constexpr std::size_t kCodeLine = 32;      // characters of the code a line, in font2
+constexpr std::size_t kGroup = 4;         // the code is shown in groups of four, which reading ignores
+constexpr std::size_t kCodeLine = 28;      // characters of the code a line (seven groups), in font2
 constexpr std::size_t kCodeLines = 19;     // lines of it shown; Copy takes it whole
 constexpr std::size_t kMessageLine = 40;   // characters of a message a line, in font2
 
@@ -98,12 +99,15 @@ void TransferPanel::on_draw(Object& self, Canvas& canvas) {
     y += 32;
   }
   y += 30;
-  for (std::size_t at = 0, line = 0; at < code_.size(); at += kCodeLine, ++line) {
-    if (line + 1 == kCodeLines && at + kCodeLine < code_.size()) {
+  for (std::size_t at = 0, shown = 0; at < code_.size(); at += kCodeLine, ++shown) {
+    if (shown + 1 == kCodeLines && at + kCodeLine < code_.size()) {
       canvas.draw_text(325, y, "... " + std::to_string(code_.size()) + " characters in all");
       break;
     }
-    canvas.draw_text(325, y, code_.substr(at, kCodeLine));
+    std::string line;
+    for (std::size_t g = at; g < std::min(code_.size(), at + kCodeLine); g += kGroup)
+      line += (line.empty() ? "" : " ") + code_.substr(g, kGroup);
+    canvas.draw_text(325, y, line);
     y += 30;
   }
   y = 860;
