@@ -11,10 +11,13 @@ constexpr std::string_view kPrefix = "ZV";
 constexpr char kVersion = '1';
 constexpr std::string_view kDigits = "0123456789ABCDEFGHJKMNPQRSTVWXYZ";
 
-// The largest count or time a code carries: far beyond any record
-// (records.ini keeps at most 10^9), small enough for every field.
+// The largest time a code carries (frames and seconds), and the largest
+// count (records.ini keeps at most 10^9): beyond any play, and the counts
+// small enough for an int.
 constexpr std::uint64_t kMostValue = 1ull << 40;
-constexpr std::uint64_t kMostDays = 200'000;   // a span of days in the calendar
+constexpr std::uint64_t kMostCount = 1'000'000'000;
+constexpr std::uint64_t kMostDay = 2'932'896;   // 9999-12-31, the last date the game reads
+constexpr std::uint64_t kMostDays = 200'000;    // a span of days in the calendar
 constexpr int kLevels = 45;
 
 std::uint32_t crc32(std::string_view bytes) {
@@ -174,7 +177,8 @@ std::optional<TransferData> read_payload(std::string_view bytes) {
   auto save = r.number(kLevels + 1), time = r.number(), name_size = r.number(kMaxTransferName);
   if (!save || *save < 1 || !time || !name_size) return std::nullopt;
   auto name = r.bytes(*name_size);
-  auto moves = r.number(), hints = r.number(), played = r.number(), levels = r.number(kLevels);
+  auto moves = r.number(kMostCount), hints = r.number(kMostCount), played = r.number(kMostCount);
+  auto levels = r.number(kLevels);
   if (!name || !moves || !hints || !played || !levels) return std::nullopt;
   d.save = static_cast<int>(*save);
   d.total_time = static_cast<std::int64_t>(*time);
@@ -185,16 +189,16 @@ std::optional<TransferData> read_payload(std::string_view bytes) {
   for (std::uint64_t i = 0; i < *levels; ++i) {
     auto number = r.number(kLevels);
     auto flags = r.byte();
-    auto best = r.number(), fewest = r.number(), level_hints = r.number();
+    auto best = r.number(kMostCount), fewest = r.number(kMostCount), level_hints = r.number(kMostCount);
     if (!number || !flags || !best || !fewest || !level_hints || *flags > 7 || (*flags >> 1) > 3) return std::nullopt;
     const int n = static_cast<int>(*number);
     if (n < 1 || (!d.levels.empty() && n <= d.levels.back().number)) return std::nullopt;
     d.levels.push_back({n, (*flags & 1) != 0, static_cast<std::int64_t>(*best), static_cast<int>(*fewest),
                         static_cast<int>(*flags >> 1), static_cast<int>(*level_hints)});
   }
-  auto current = r.number(kMostDays), best = r.number(kMostDays), last = r.number();
-  auto first = r.number(), span = r.number(kMostDays);
-  if (!current || !best || !last || !first || !span) return std::nullopt;
+  auto current = r.number(kMostDays), best = r.number(kMostDays), last = r.number(kMostDay + 1);
+  auto first = r.number(kMostDay), span = r.number(kMostDays);
+  if (!current || !best || !last || !first || !span || *first + *span > kMostDay + 1) return std::nullopt;
   d.streak_current = static_cast<int>(*current);
   d.streak_best = static_cast<int>(*best);
   d.streak_last = static_cast<std::int64_t>(*last) - 1;
@@ -208,9 +212,10 @@ std::optional<TransferData> read_payload(std::string_view bytes) {
   if (!results) return std::nullopt;
   std::int64_t day = 0;
   for (std::uint64_t i = 0; i < *results; ++i) {
-    auto gap = r.number(), result_moves = r.number(), frames = r.number();
+    auto gap = r.number(kMostDay), result_moves = r.number(kMostCount), frames = r.number();
     if (!gap || !result_moves || !frames || (i > 0 && *gap == 0)) return std::nullopt;
     day += static_cast<std::int64_t>(*gap);
+    if (day > static_cast<std::int64_t>(kMostDay)) return std::nullopt;
     d.results.push_back({day, static_cast<int>(*result_moves), static_cast<std::int64_t>(*frames)});
   }
   if (!r.done()) return std::nullopt;
@@ -219,8 +224,10 @@ std::optional<TransferData> read_payload(std::string_view bytes) {
 
 }  // namespace
 
-std::string make_transfer_code(const TransferData& data) {
-  std::string bytes = payload(data);
+std::string make_transfer_code(const TransferData& data) { return seal_transfer_bytes(payload(data)); }
+
+std::string seal_transfer_bytes(std::string_view payload_bytes) {
+  std::string bytes(payload_bytes);
   const std::uint32_t crc = crc32(bytes);
   for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>((crc >> shift) & 0xFF);
   return std::string(kPrefix) + kVersion + to_base32(bytes);

@@ -57,6 +57,9 @@ struct TransferData {
 inline constexpr std::size_t kMaxTransferName = 200;   // bytes of the name a code carries
 
 std::string make_transfer_code(const TransferData& data);
+// The code of any bytes as the payload: the prefix, the bytes and their
+// checksum in base 32 (what make_transfer_code does with the data's bytes).
+std::string seal_transfer_bytes(std::string_view bytes);
 
 enum class CodeError { None, Foreign, Newer, Damaged };
 
