@@ -329,8 +329,8 @@ mergeInto(LibraryManager.library, {
     },
 
     // Asks the browser to keep the saved files; a refusal is said once on
-    // this device (while its local storage lasts), on the page and to the
-    // live region: a transfer code is the way to keep the progress then.
+    // this device (while its local storage lasts), on the page: a transfer
+    // code is the way to keep the progress then.
     keepStorage: function () {
       if (!navigator.storage || !navigator.storage.persist) return;
       navigator.storage.persist().then(function (kept) {
@@ -343,15 +343,17 @@ mergeInto(LibraryManager.library, {
       }).catch(function () {});
     },
 
-    // A one-line notice across the top of the page for a few seconds, also said.
+    // A one-line notice across the top of the page for a few seconds. It is
+    // a live region of its own (the game's says what the game says): in
+    // the page first, its words a moment later, so that they are spoken.
     notice: function (text) {
       var band = document.createElement('div');
       band.setAttribute('role', 'status');
-      band.textContent = text;
+      band.setAttribute('aria-live', 'polite');
       band.style.cssText = 'position:fixed;left:0;right:0;top:0;z-index:10;padding:0.6em 1em;' +
         'background:#141a44;color:#fff;border-bottom:2px solid #a9b8ff;font:bold 15px sans-serif;text-align:center';
       document.body.appendChild(band);
-      ZV.announce(text);
+      setTimeout(function () { band.textContent = text; }, 100);
       setTimeout(function () { band.remove(); }, 8000);
     },
 
