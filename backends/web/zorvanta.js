@@ -872,7 +872,8 @@ mergeInto(LibraryManager.library, {
   zv_js_share: function (text) {
     var t = UTF8ToString(text);
     if (navigator.share) {
-      navigator.share({ text: t }).catch(function () {});
+      // A sheet the browser would not open (not the player's cancel) leaves the line on the clipboard.
+      navigator.share({ text: t }).catch(function (e) { if (!e || e.name !== 'AbortError') ZV.copyText(t); });
       return 1;
     }
     return ZV.copyText(t) ? 2 : 0;
