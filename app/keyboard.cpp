@@ -61,6 +61,11 @@ void move_focus(Game& game, bool backwards) {
   const int n = static_cast<int>(list.size());
   const int next = at < 0 ? (backwards ? n - 1 : 0) : (at + (backwards ? n - 1 : 1)) % n;
   r->target_ = list[next]->id();
+  // A control that says what it is (a day of the calendar, a row of a
+  // ranking) says it as the focus comes to it.
+  if (const std::string words = list[next]->behaviour() ? list[next]->behaviour()->focus_words() : "";
+      !words.empty())
+    game.runtime().say(words);
 }
 
 // A tap in the middle of the control, next frame, as the pointer would make it.
@@ -105,7 +110,7 @@ bool level_key(Game& game, Key key, bool ctrl) {
 }
 
 void on_key(Game& game, const KeyEvent& e) {
-  if (!e.down) return;
+  if (!e.down || game.files_unread()) return;
   Runtime& rt = game.runtime();
   const bool ctrl = rt.key_held(Key::Ctrl);
   if (e.key == Key::Ctrl || e.key == Key::Shift) return;

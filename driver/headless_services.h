@@ -116,12 +116,20 @@ class HeadlessDevice : public Device {
   void set_utc_seconds(std::int64_t seconds) { utc_seconds_ = seconds; }
   static constexpr std::int64_t kDefaultDate = 1798070400 + 12 * 3600;   // 2026-12-24 12:00 UTC
   bool awake() const { return awake_; }
+  // A clipboard of its own: what the game shared or copied last.
+  Handed share_text(const std::string& text) override { return copy_text(text); }
+  Handed copy_text(const std::string& text) override {
+    clipboard_ = text;
+    return Handed::Copied;
+  }
+  const std::string& clipboard() const { return clipboard_; }
 
  private:
   std::int64_t utc_seconds_ = kDefaultDate;
   std::optional<std::string> udid_;
   std::optional<std::uint64_t> seed_;
   bool awake_ = false;
+  std::string clipboard_;
 };
 
 }  // namespace zv

@@ -233,9 +233,9 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
       if (method != "POST") return answer(405, reason_text(405), "Allow: POST\r\n");
       return path == reply_format::kSubmitPath ? submit() : list();
     }
-    if (path == daily_format::kSubmitPath || path == daily_format::kListPath) {
+    if (path == daily_format::kSubmitPath || path == daily_format::kListPath || path == daily_format::kRunPath) {
       if (method != "POST") return answer(405, reason_text(405), "Allow: POST\r\n");
-      return daily(path == daily_format::kSubmitPath);
+      return daily(path);
     }
     if (path == "/healthz") {
       if (method != "GET" && method != "HEAD") return answer(405, reason_text(405), "Allow: GET\r\n");
@@ -298,9 +298,11 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
   // submit is checked and its run replayed on the daily threads (in a
   // bounded queue: 503 when it is full or waited too long), stored through
   // the submit queue's group commit, and answered with the ranking here.
-  void daily(bool submit) {
-    RateLimiter& limit = submit ? core_.daily_submit_limit : core_.daily_list_limit;
+  void daily(const std::string& path) {
+    const bool submit = path == daily_format::kSubmitPath, run = path == daily_format::kRunPath;
+    RateLimiter& limit = submit ? core_.daily_submit_limit : run ? core_.daily_run_limit : core_.daily_list_limit;
     if (!limit.allow(client_address())) return answer(429, reason_text(429));
+    if (run) return daily_run();
     if (!submit) {
       DailyListCheck check = check_daily_list(parser_->body, core_.rules);
       if (check.status != 200) return answer(check.status, check.reason);
@@ -329,6 +331,35 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
           });
         },
         [answer_later] { answer_later(503, reason_text(503)); });
+    if (!queued) {
+      waiting_.reset();
+      answer(503, reason_text(503));
+    }
+  }
+
+  // A ranked result's run: found at its rank in the ranking in memory and
+  // read by its key, on the daily threads (the same bounded queue).
+  void daily_run() {
+    auto ex = lowest().get_executor();
+    waiting_.emplace(ex);
+    deadline_ = Clock::time_point::max();
+    auto self = this->shared_from_this();
+    bool queued = core_.daily_work.post(
+        [self, ex, body = parser_->body] {
+          DailyReply reply = self->core_.daily_runs->reply(body, self->core_.rules);
+          asio::post(ex, [self, reply = std::move(reply)] {
+            self->waiting_.reset();
+            if (!reply.log.empty()) self->core_.log("store error: " + one_line(reply.log.c_str()));
+            if (reply.status != 200) return self->answer(reply.status, reply.body);
+            self->send_daily(reply.body);
+          });
+        },
+        [self, ex] {
+          asio::post(ex, [self] {
+            self->waiting_.reset();
+            self->answer(503, reason_text(503));
+          });
+        });
     if (!queued) {
       waiting_.reset();
       answer(503, reason_text(503));

@@ -10,6 +10,7 @@
 
 #include "server/client_address.h"
 #include "server/daily_endpoints.h"
+#include "server/daily_runs.h"
 #include "server/daily_store.h"
 #include "server/cores.h"
 #include "server/daily_rankings.h"
@@ -51,6 +52,8 @@ struct Core {
         daily(rules, metered_store, rankings),
         daily_submit_limit(s.submit_limit),
         daily_list_limit(s.list_limit),
+        daily_runs(open_daily_runs(s.db, &rankings)),
+        daily_run_limit(s.list_limit),
         submit_queue(metered_store,
                      {[this](const std::vector<Submission>& batch, const std::vector<DailyChange>& changes,
                              const std::string* error) { after_batch(batch, changes, error); },
@@ -58,7 +61,7 @@ struct Core {
                         if (store.changed_elsewhere()) refresh_list();
                       }}) {
     daily.set_name_check([this](const std::string& name) { return gate.refuse_name(name); });
-    moderation.on_daily_removed([this](const std::string& date) { rankings.read_again(date); });
+    moderation.on_daily_removed([this](const DailyChange& removed) { rankings.remove(removed); });
   }
 
   // Database errors are the lines that say so; /metrics counts them.
@@ -118,6 +121,10 @@ struct Core {
   DailyEndpoints daily;
   RateLimiter daily_submit_limit;
   RateLimiter daily_list_limit;
+  // A ranked result's run, to watch: found at its rank in the ranking in
+  // memory, read by its key on a connection of its own; the list's limit.
+  std::unique_ptr<DailyRuns> daily_runs;
+  RateLimiter daily_run_limit;
   DailyWork daily_work{usable_cores()};
   std::atomic<std::shared_ptr<boost::asio::ssl::context>> tls;  // for new connections
   std::atomic<bool> writes_failing{false};

@@ -161,7 +161,7 @@ class PgDailyStore final : public DailyStore {
     return e;
   }
 
-  std::vector<DailyChange> changes_elsewhere(bool& lost, std::vector<std::string>& removed_from) override {
+  std::vector<DailyChange> changes_elsewhere(bool& lost, std::vector<DailyChange>& removed) override {
     std::lock_guard lock(listen_mutex_);
     lost = false;
     if (listener_ && (PQstatus(listener_) != CONNECTION_OK || !PQconsumeInput(listener_))) {
@@ -179,14 +179,15 @@ class PgDailyStore final : public DailyStore {
     std::vector<DailyChange> out;
     while (PGnotify* n = PQnotifies(listener_)) {
       std::string_view told(n->extra);
-      if (told.starts_with(kDailyRemovedNotice)) {
-        removed_from.emplace_back(told.substr(kDailyRemovedNotice.size()));
-        PQfreemem(n);
-        continue;
-      }
       try {
-        std::vector<DailyChange> rows = parse_told(n->extra);
-        out.insert(out.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        if (told.starts_with(kDailyRemovedNotice)) {
+          // The same rows as a batch's, after a line of their own.
+          for (DailyChange& c : parse_told("\n" + std::string(told.substr(kDailyRemovedNotice.size()))))
+            removed.push_back(std::move(c));
+        } else {
+          std::vector<DailyChange> rows = parse_told(n->extra);
+          out.insert(out.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+        }
       } catch (const std::exception&) {
         lost = true;  // a notification it cannot read: read the days anew
       }
@@ -253,6 +254,16 @@ class PgDailyStore final : public DailyStore {
 };
 
 }  // namespace
+
+std::string daily_row_notice(const DailyChange& c) {
+  std::string out;
+  for (const std::string& f : {c.date, std::string(c.standalone ? "1" : "0"), c.device, c.name,
+                               std::to_string(c.moves), std::to_string(c.frames), std::to_string(c.seq)}) {
+    if (!out.empty()) out += '\x1f';
+    out += f;
+  }
+  return out;
+}
 
 std::unique_ptr<DailyStore> open_pg_daily_store(const std::string& url) { return std::make_unique<PgDailyStore>(url); }
 

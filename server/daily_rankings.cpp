@@ -93,7 +93,31 @@ std::string DailyRankings::reply_now(const std::string& date, std::string_view d
 
 void DailyRankings::apply_to(Day& d, const DailyChange& c) {
   if (d.live) d.live->apply(c);
-  if (d.reading) d.pending.push_back(c);
+  if (d.reading) d.pending.push_back({c, false});
+}
+
+void DailyRankings::remove(const DailyChange& c) {
+  std::lock_guard lock(mutex_);
+  auto it = days_.find(c.date);
+  if (it == days_.end()) return;  // read without it when next asked for
+  Day& d = *it->second;
+  std::unique_lock day_lock(d.lock);
+  if (d.live) d.live->remove(c);
+  if (d.reading) d.pending.push_back({c, true});
+  // Too many of the best deleted for the names kept: the next ones' names
+  // come from the database.
+  if (d.live && d.live->short_of_names()) queue_read(c.date, d);
+}
+
+DailyRankings::AtRank DailyRankings::at_rank(const std::string& date, std::size_t rank) {
+  std::shared_ptr<Day> d;
+  {
+    std::lock_guard lock(mutex_);
+    d = day(date);
+  }
+  std::shared_lock lock(d->lock);
+  if (!d->live) return {};
+  return {true, d->live->key_at(rank)};
 }
 
 void DailyRankings::apply(const std::vector<DailyChange>& changes) {
@@ -123,14 +147,6 @@ void DailyRankings::queue_read(const std::string& date, Day& d) {
   wake_.notify_all();
 }
 
-void DailyRankings::read_again(const std::string& date) {
-  std::lock_guard lock(mutex_);
-  auto it = days_.find(date);
-  if (it == days_.end()) return;  // read afresh when next asked for anyway
-  std::unique_lock day_lock(it->second->lock);
-  queue_read(date, *it->second);
-}
-
 // Reads the day into a ranking of its own while the old one (if any) goes
 // on answering, then brings in what was applied meanwhile and swaps.
 void DailyRankings::read(const std::string& date, const std::shared_ptr<Day>& d) {
@@ -139,7 +155,7 @@ void DailyRankings::read(const std::string& date, const std::shared_ptr<Day>& d)
   bool whole = false;
   try {
     whole = store_.load(
-        date, [&fresh](const DailyChange& row) { fresh->add_loaded(row); }, DayRanking::kTop, best, stop_reading_);
+        date, [&fresh](const DailyChange& row) { fresh->add_loaded(row); }, DayRanking::kNamed, best, stop_reading_);
   } catch (const StoreError& e) {
     log_("store error: " + one_line(e.what()));
   }
@@ -149,7 +165,7 @@ void DailyRankings::read(const std::string& date, const std::shared_ptr<Day>& d)
     std::unique_lock day_lock(d->lock);
     if (whole) {
       fresh->set_top(best);
-      for (const DailyChange& c : d->pending) fresh->apply(c);
+      for (const Day::Pending& p : d->pending) p.removed ? fresh->remove(p.change) : fresh->apply(p.change);
       d->live = std::move(fresh);
     }
     d->pending.clear();
@@ -207,14 +223,14 @@ void DailyRankings::loop() {
     last_look = std::chrono::steady_clock::now();
     bool lost = false;
     std::vector<DailyChange> elsewhere;
-    std::vector<std::string> removed_from;
+    std::vector<DailyChange> removed;
     try {
-      elsewhere = store_.changes_elsewhere(lost, removed_from);
+      elsewhere = store_.changes_elsewhere(lost, removed);
     } catch (const StoreError& e) {
       lost = true;
     }
     apply(elsewhere);
-    for (const std::string& date : removed_from) read_again(date);
+    for (const DailyChange& c : removed) remove(c);
     if (lost) {
       // Anything may have been stored meanwhile: every day is read anew,
       // the old rankings answering until then.

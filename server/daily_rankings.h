@@ -59,9 +59,17 @@ class DailyRankings {
   // Results this instance committed.
   void apply(const std::vector<DailyChange>& changes);
 
-  // A result of the date was taken out (a moderator deleted it): the day,
-  // when held, is read anew, the old ranking answering until then.
-  void read_again(const std::string& date);
+  // A stored result a moderator deleted (here or on another instance): out
+  // of the day at once, when the day is held.
+  void remove(const DailyChange& removed);
+
+  // The key of the day's result at `rank` (1 = best), when the day is in
+  // memory (`held`; otherwise it is being read).
+  struct AtRank {
+    bool held = false;
+    std::optional<RankKey> key;
+  };
+  AtRank at_rank(const std::string& date, std::size_t rank);
 
   // Ends the reads; every waiting request is told the day failed.
   void stop();
@@ -72,7 +80,11 @@ class DailyRankings {
     std::unique_ptr<DayRanking> live;  // what is answered; null until first read
     bool reading = false;
     bool read_again = false;  // asked for while a read ran: read once more after it
-    std::vector<DailyChange> pending;  // applied while a read runs, for the read's ranking
+    struct Pending {
+      DailyChange change;
+      bool removed = false;
+    };
+    std::vector<Pending> pending;  // applied while a read runs, for the read's ranking, in order
     std::vector<Ready> waiters;
     std::atomic<std::uint64_t> last_used{0};
   };

@@ -173,7 +173,7 @@ class SqliteDailyStore final : public DailyStore {
   }
 
   // One instance writes an SQLite file: nothing comes from elsewhere.
-  std::vector<DailyChange> changes_elsewhere(bool& lost, std::vector<std::string>&) override {
+  std::vector<DailyChange> changes_elsewhere(bool& lost, std::vector<DailyChange>&) override {
     lost = false;
     return {};
   }

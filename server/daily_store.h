@@ -31,7 +31,8 @@ struct DailyEntry {
 };
 
 // On PostgreSQL, what a moderator's deletion of a daily result tells every
-// instance on zv_daily: this, then the result's date.
+// instance on zv_daily: this, then the result's row as a batch's are told
+// (daily_row_notice()).
 inline constexpr std::string_view kDailyRemovedNotice = "removed from ";
 
 // Thread-safe. Throws StoreError on any failure of the database.
@@ -52,12 +53,16 @@ class DailyStore {
   virtual std::optional<DailyEntry> own(const std::string& date, const std::string& device) = 0;
 
   // Results other instances on the same database stored since the last
-  // call, and into `removed_from` the dates of which a moderator (on any
-  // instance) deleted a result. Sets `lost` when some may have been missed
+  // call, and into `removed` the results a moderator (on any instance)
+  // deleted. Sets `lost` when some may have been missed
   // (the connection that hears of them was down): then every day held in
   // memory must be read anew. Does not block.
-  virtual std::vector<DailyChange> changes_elsewhere(bool& lost, std::vector<std::string>& removed_from) = 0;
+  virtual std::vector<DailyChange> changes_elsewhere(bool& lost, std::vector<DailyChange>& removed) = 0;
 };
+
+// A result as the notifications on zv_daily carry it: day, standalone (0 or
+// 1), device, name, moves, frames and seq apart by 0x1F.
+std::string daily_row_notice(const DailyChange& c);
 
 // Same URLs as open_store(); creates the tables when missing.
 std::unique_ptr<DailyStore> open_daily_store(const std::string& url);

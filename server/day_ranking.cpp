@@ -91,7 +91,14 @@ std::size_t DeviceIndex::probe(std::string_view device, std::uint32_t h) const {
 
 const RankKey* DeviceIndex::find(std::string_view device) const {
   const Slot& s = slots_[probe(device, static_cast<std::uint32_t>(hash(device)))];
-  return s.record ? &record(s.record - 1).key : nullptr;
+  if (!s.record) return nullptr;
+  const RankKey& key = record(s.record - 1).key;
+  return key == kForgotten ? nullptr : &key;
+}
+
+void DeviceIndex::forget(std::string_view device) {
+  const Slot& s = slots_[probe(device, static_cast<std::uint32_t>(hash(device)))];
+  if (s.record) record(s.record - 1).key = kForgotten;
 }
 
 void DeviceIndex::set(std::string_view device, const RankKey& key) {
@@ -160,6 +167,17 @@ bool DayRanking::apply(const DailyChange& c) {
   return true;
 }
 
+bool DayRanking::remove(const DailyChange& c) {
+  const RankKey key = rank_key(c.moves, c.frames, c.seq);
+  if (!tree_.erase(key)) return false;
+  if (!c.standalone) {
+    const RankKey* now = devices_.find(c.device);
+    if (now && *now == key) devices_.forget(c.device);
+  }
+  if (top_.erase(key)) rebuild_top_text();
+  return true;
+}
+
 void DayRanking::add_loaded(const DailyChange& row) {
   const RankKey key = rank_key(row.moves, row.frames, row.seq);
   if (!row.standalone) {
@@ -175,22 +193,26 @@ void DayRanking::add_loaded(const DailyChange& row) {
 void DayRanking::set_top(const std::vector<DailyChange>& best) {
   top_.clear();
   for (const DailyChange& c : best) {
-    if (top_.size() < kTop) top_[rank_key(c.moves, c.frames, c.seq)] = c.name;
+    if (top_.size() < kNamed) top_[rank_key(c.moves, c.frames, c.seq)] = c.name;
   }
   rebuild_top_text();
 }
 
 void DayRanking::enter_top(const RankKey& key, const std::string& name) {
-  if (tree_.rank(key) >= kTop) return;
+  // Only where it keeps the names the best ones without a gap (a deletion
+  // may have left fewer than kNamed).
+  const std::size_t rank = tree_.rank(key);
+  if (rank >= kNamed || rank > top_.size()) return;
   top_[key] = name;
-  if (top_.size() > kTop) top_.erase(std::prev(top_.end()));
-  rebuild_top_text();
+  if (top_.size() > kNamed) top_.erase(std::prev(top_.end()));
+  if (rank < kTop) rebuild_top_text();
 }
 
 void DayRanking::rebuild_top_text() {
   top_text_.clear();
   std::size_t rank = 0;
   for (const auto& [key, name] : top_) {
+    if (rank == kTop) break;
     append_record(top_text_, {std::to_string(++rank), name, std::to_string(moves_of(key)), std::to_string(frames_of(key))});
   }
 }
@@ -207,8 +229,18 @@ std::string DayRanking::reply(std::string_view device) const {
 
 std::vector<DayRanking::TopEntry> DayRanking::top() const {
   std::vector<TopEntry> out;
-  for (const auto& [key, name] : top_) out.push_back({key, name});
+  for (const auto& [key, name] : top_) {
+    if (out.size() == kTop) break;
+    out.push_back({key, name});
+  }
   return out;
+}
+
+std::optional<RankKey> DayRanking::key_at(std::size_t rank) const {
+  if (rank < 1) return std::nullopt;
+  const std::vector<RankKey> best = tree_.first(rank);
+  if (best.size() < rank) return std::nullopt;
+  return best.back();
 }
 
 std::optional<std::size_t> DayRanking::rank_of(std::string_view device) const {

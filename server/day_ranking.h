@@ -10,6 +10,7 @@
 // better result). Not thread-safe: DailyRankings guards each day. About 90
 // bytes a result with 32-character device ids.
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -33,6 +34,8 @@ class DeviceIndex {
   const RankKey* find(std::string_view device) const;
   // Sets the device's key, adding the device when new.
   void set(std::string_view device, const RankKey& key);
+  // The device has no result any more (its id stays in the arena).
+  void forget(std::string_view device);
   std::size_t size() const { return count_; }
   std::size_t bytes() const;
 
@@ -47,6 +50,7 @@ class DeviceIndex {
   };
   static constexpr std::size_t kRecordsPerChunk = 1 << 16;
   static constexpr std::size_t kArenaChunk = 1 << 20;
+  static constexpr RankKey kForgotten{~std::uint64_t{0}, -1};
 
   std::uint64_t hash(std::string_view device) const;
   std::string_view device_at(std::uint64_t at) const;
@@ -65,13 +69,20 @@ class DeviceIndex {
 class DayRanking {
  public:
   static constexpr std::size_t kTop = 10;
+  // Names kept of the best results: more than the ten shown, so that a
+  // moderator's deletion among them leaves ten to show without a read.
+  static constexpr std::size_t kNamed = 2 * kTop;
 
   // Applies a stored result; false when it changes nothing (already known,
   // or not better than the device's result).
   bool apply(const DailyChange& change);
+  // Takes out a stored result a moderator deleted; false when it was not here.
+  bool remove(const DailyChange& change);
+  // Fewer names kept than results to show: the day must be read anew.
+  bool short_of_names() const { return top_.size() < std::min(kTop, tree_.size()); }
 
   // Reading a day from the database: each row (no name needed; fastest in
-  // ranking order), then the names of the best kTop of the same read.
+  // ranking order), then the names of the best kNamed of the same read.
   void add_loaded(const DailyChange& row);
   void set_top(const std::vector<DailyChange>& best);
 
@@ -79,7 +90,8 @@ class DayRanking {
   // a result ("" asks for none); the format of protocol/daily_format.h.
   std::string reply(std::string_view device) const;
 
-  // The best results in order, with their names, as the top ten shows them.
+  // The best results in order, with their names, as the top ten shows them
+  // (kTop at most).
   struct TopEntry {
     RankKey key;
     std::string name;
@@ -87,6 +99,8 @@ class DayRanking {
   std::vector<TopEntry> top() const;
   // The device's rank (1 = best), if it has a result.
   std::optional<std::size_t> rank_of(std::string_view device) const;
+  // The key of the result at `rank` (1 = best), if there is one.
+  std::optional<RankKey> key_at(std::size_t rank) const;
 
   std::size_t size() const { return tree_.size(); }
   std::size_t devices() const { return devices_.size(); }
@@ -97,7 +111,7 @@ class DayRanking {
 
   RankTree tree_;
   DeviceIndex devices_;
-  std::map<RankKey, std::string> top_;  // the best kTop keys and their names
+  std::map<RankKey, std::string> top_;  // the best keys (kNamed at most, no gap) and their names
   std::string top_text_;
 };
 

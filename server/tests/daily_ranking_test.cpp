@@ -2,8 +2,8 @@
 // order-statistic tree against a plain ordered set; a table of results full
 // of ties in moves and frames, stored in batches, ranked both ways (the
 // tree's walk and the database's ORDER BY and COUNT) to the same rows in the
-// same order, also when read anew; what another instance stores reaches this
-// one; a file from before AUTOINCREMENT numbered the results ranks new ones
+// same order, also when read anew; a moderator's deletions leave it at
+// once; what another instance stores reaches this one; a file from before AUTOINCREMENT numbered the results ranks new ones
 // after its own.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -18,7 +18,11 @@
 #include <vector>
 
 #include "server/daily_rankings.h"
+#include "server/daily_runs.h"
 #include "server/daily_store.h"
+#include "server/moderation.h"
+#include "server/moderation_store.h"
+#include "server/sql_connection.h"
 #include "server/rank_tree.h"
 #include "server/store.h"
 #include "server/tests/backends.h"
@@ -134,6 +138,68 @@ TEST_P(DailyRankingTest, WhatAnotherInstanceStoresArrives) {
     seen = rankings.reply_now(kDay, "far");
   }
   EXPECT_EQ(seen, "1___Far___9___100,,,2___Alone___9___120,,,you___1___9___100,,,");
+}
+
+// A moderator deletes results: each leaves the ranking in memory at once,
+// the top ten, the asker's own line and the run shown at each rank agreeing
+// with the database; a deleted device's next, worse result counts; so many
+// of the best deleted that the names kept run short is read anew.
+TEST_P(DailyRankingTest, AModeratorsDeletionLeavesTheRankingAtOnce) {
+  auto writes = open_store(db_url);
+  auto reads = open_daily_store(db_url);
+  DailyRankings live(*reads, [](const std::string&) {});
+  auto moderation_store = open_moderation_store(db_url);
+  Moderation moderation(*moderation_store, [](const std::string&) {});
+  moderation.on_daily_removed([&live](const DailyChange& removed) { live.remove(removed); });
+  DailyRuns runs(open_sql_connection(db_url), &live);
+  std::vector<DailyResult> day;
+  std::vector<std::string> askers = {"", "nobody"};
+  for (int i = 0; i < 30; ++i) {
+    const std::string device = i % 7 == 3 ? "_" + std::to_string(i) : "d" + std::to_string(i);
+    day.push_back(result(device, 9 + i % 3, 100 + i % 4, "N" + std::to_string(i)));
+    askers.push_back(device);
+  }
+  live.reply_now(kDay, "");
+  live.apply(writes->commit({}, day));
+  auto id_at = [&](std::int64_t rank) {
+    std::int64_t total = 0;
+    EntryQuery q;
+    q.offset = rank - 1;
+    q.limit = 1;
+    return moderation_store->daily_results(kDay, q, total).at(0).id;
+  };
+  auto agrees = [&](const std::string& when) {
+    for (const std::string& asker : askers) {
+      std::optional<std::string> body = live.reply(kDay, asker);  // no wait for a read
+      ASSERT_TRUE(body) << when;
+      ASSERT_EQ(*body, database_reply(*reads, asker)) << when << ", asker " << asker;
+    }
+    const std::vector<DailyEntry> best = reads->best(kDay, 10);
+    for (std::int64_t rank = 1; rank <= 10; ++rank) {
+      std::optional<RankedRun> shown = runs.shown_at(kDay, rank);
+      ASSERT_EQ(shown.has_value(), rank <= static_cast<std::int64_t>(best.size())) << when << ", rank " << rank;
+      if (shown) EXPECT_EQ(shown->name, best[static_cast<std::size_t>(rank - 1)].name) << when << ", rank " << rank;
+    }
+  };
+  agrees("before");
+  for (std::int64_t rank : {1, 5, 10, 17}) {
+    ASSERT_EQ(moderation.remove_daily(id_at(rank), "test").status, 200);
+    agrees("rank " + std::to_string(rank) + " deleted");
+  }
+  // The best result's device comes back with a worse one.
+  const DailyEntry first = reads->best(kDay, 1).at(0);
+  ASSERT_EQ(moderation.remove_daily(id_at(1), "test").status, 200);
+  live.apply(writes->commit({}, {result(first.device, 12, 500, "Back")}));
+  agrees("a deleted device's worse result");
+  // Most of the best: fewer names kept than the ten to show; read anew.
+  for (int i = 0; i < 12; ++i) ASSERT_EQ(moderation.remove_daily(id_at(1), "test").status, 200);
+  std::string seen;
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       std::chrono::steady_clock::now() < until && seen != database_reply(*reads, ""); ) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    seen = live.reply_now(kDay, "");
+  }
+  agrees("most of the best deleted");
 }
 
 ZV_ALL_BACKENDS(DailyRankingTest);

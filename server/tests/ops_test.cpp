@@ -144,7 +144,7 @@ TEST_P(OpsTest, MetricsCountAKnownSequenceOfRequests) {
       {"zv_database_errors_total", 0},
       {"zv_refused_connections_total", 0},
       {"zv_max_connections", 16384},
-      {"zv_build_info{version=\"1.0.0\"}", 1},
+      {"zv_build_info{version=\"" ZV_VERSION "\"}", 1},
   };
   for (const auto& e : expected) EXPECT_EQ(sample(m, e.series), e.value) << e.series << "\n" << m;
   EXPECT_GE(sample(m, "zv_submit_batch_size_count"), 1);
@@ -265,8 +265,11 @@ TEST_P(OpsTest, ListsPageByRankOrNameWithHiddenEntriesMarked) {
   ASSERT_NE(post_form(*c, show_daily, ask).body.find("Fast"), std::string::npos);
   EXPECT_EQ(admin("DELETE", "/admin/daily-results/" + std::to_string(day["results"][0]["id"].get<std::int64_t>()), kToken).status, 200);
   EXPECT_EQ(daily->best("2020-01-02", 10).size(), 1u);
-  EXPECT_TRUE(eventually([&] { return post_form(*c, show_daily, ask).body.find("Fast") == std::string::npos; }))
-      << post_form(*c, show_daily, ask).body;
+  // Gone from the ranking in memory at once, and the run at rank 1 is the one it shows there.
+  EXPECT_EQ(post_form(*c, show_daily, ask).body, "1___Slow___12___900,,,");
+  const std::string show_run(daily_format::kRunPath);
+  EXPECT_EQ(post_form(*c, show_run, ask + "&rank=1").body.rfind("1___Slow___12___900___", 0), 0u);
+  EXPECT_EQ(post_form(*c, show_run, ask + "&rank=2").status, 404);
   EXPECT_EQ(admin("GET", "/admin/daily/24.12.2026", kToken).status, 400);
 }
 
