@@ -123,7 +123,8 @@ TEST_P(DailyRankingTest, TiesRankTheSameInMemoryAsInTheDatabase) {
 }
 
 // Another instance on the same database stores a result: it reaches this
-// one's ranking within moments (PostgreSQL's notifications).
+// one's ranking within moments (PostgreSQL's notifications), and so does
+// a moderator's deletion there.
 TEST_P(DailyRankingTest, WhatAnotherInstanceStoresArrives) {
   if (GetParam() == Backend::Sqlite) GTEST_SKIP() << "one instance writes an SQLite file";
   auto here = open_daily_store(db_url);
@@ -138,6 +139,17 @@ TEST_P(DailyRankingTest, WhatAnotherInstanceStoresArrives) {
     seen = rankings.reply_now(kDay, "far");
   }
   EXPECT_EQ(seen, "1___Far___9___100,,,2___Alone___9___120,,,you___1___9___100,,,");
+  // A moderator there deletes it: it leaves this one's ranking too.
+  auto moderation_store = open_moderation_store(db_url);
+  std::int64_t total = 0;
+  const std::int64_t far = moderation_store->daily_results(kDay, EntryQuery{}, total).at(0).id;
+  ASSERT_TRUE(moderation_store->remove_daily_result(far));
+  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       std::chrono::steady_clock::now() < until && seen.find("you") != std::string::npos;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    seen = rankings.reply_now(kDay, "far");
+  }
+  EXPECT_EQ(seen, "1___Alone___9___120,,,");
 }
 
 // A moderator deletes results: each leaves the ranking in memory at once,
