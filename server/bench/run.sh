@@ -342,10 +342,10 @@ scale_run() {  # scale_run BACKEND DB_URL
     ready=$(awk -v a="$began" -v b="$(date +%s.%N)" 'BEGIN { printf "%.1f", b - a }')
     memory_line="| $1 | $n | ${ready} s | $(rss_mb) MB"
     for c in 1 64; do
-      for kind in show_daily add_daily submit list; do
+      for kind in show_daily show_daily_run add_daily submit list; do
         [ "$c" = 64 ] && [ "$kind" = list ] && continue
         case $kind in
-          show_daily) args="$TODAY $n" ;;
+          show_daily | show_daily_run) args="$TODAY $n" ;;
           add_daily) args="$1-$n-$c $TODAY $letters" ;;
           *) args="$1-$n-$c" ;;
         esac
@@ -373,6 +373,7 @@ for what, sql, args in [
     ("addDaily (insert)", "INSERT INTO daily_entries (day, device, device_key, name, moves, frames, run, seq) VALUES (?1, ?2, ?2, 'N', 9, 100, '1L', COALESCE((SELECT seq FROM sqlite_sequence WHERE name = 'daily_entries'), 0) + 1) ON CONFLICT (day, device_key) DO NOTHING", (day, "x")),
     ("a day read into memory", "SELECT device_key, moves, frames, seq FROM daily_entries WHERE day = ?1 ORDER BY moves, frames, seq", (day,)),
     ("a day's best ten with names", "SELECT device, name, moves, frames, device_key IS NULL, seq FROM daily_entries WHERE day = ?1 ORDER BY moves, frames, seq LIMIT 10", (day,)),
+    ("a ranked run by its key (ShowDailyRun)", "SELECT name, moves, frames, run FROM daily_entries WHERE day = ?1 AND moves = 9 AND frames = 100 AND seq = 5", (day,)),
 ]:
     print(f"- {what}: " + "; ".join(r[3] for r in db.execute("EXPLAIN QUERY PLAN " + sql, args)))
 PY
@@ -383,7 +384,8 @@ pg_plans() {
     "list (best ten, after a change)|EXPLAIN (COSTS OFF) SELECT id, device, name, seconds FROM entries ORDER BY seconds, seq LIMIT 10" \
     "addDaily (upsert)|EXPLAIN (COSTS OFF) INSERT INTO daily_entries (day, device, device_key, name, moves, frames, run) VALUES ('$TODAY', 'x', 'x', 'N', 9, 100, '1L') ON CONFLICT (day, device_key) DO UPDATE SET moves = EXCLUDED.moves, frames = EXCLUDED.frames, seq = EXCLUDED.seq WHERE (EXCLUDED.moves, EXCLUDED.frames) < (daily_entries.moves, daily_entries.frames)" \
     "a day read into memory|EXPLAIN (COSTS OFF) SELECT device_key, moves, frames, seq FROM daily_entries WHERE day = '$TODAY' ORDER BY moves, frames, seq" \
-    "a day's best ten with names|EXPLAIN (COSTS OFF) SELECT device, name, moves, frames, device_key IS NULL, seq FROM daily_entries WHERE day = '$TODAY' ORDER BY moves, frames, seq LIMIT 10"; do
+    "a day's best ten with names|EXPLAIN (COSTS OFF) SELECT device, name, moves, frames, device_key IS NULL, seq FROM daily_entries WHERE day = '$TODAY' ORDER BY moves, frames, seq LIMIT 10" \
+    "a ranked run by its key (ShowDailyRun)|EXPLAIN (COSTS OFF) SELECT name, moves, frames, run FROM daily_entries WHERE day = '$TODAY' AND moves = 9 AND frames = 100 AND seq = 5"; do
     echo "- ${q%%|*}: $(psql -X -A -t "$1" -c "${q#*|}" | tr '\n' ';' | sed 's/;$//; s/;/; /g')"
   done
 }
