@@ -71,15 +71,26 @@ std::optional<RankedRun> DailyRuns::shown_at(const std::string& date, std::int64
   if (!found.key) return std::nullopt;
   const auto moves = static_cast<std::int64_t>(found.key->order >> 32);
   const auto frames = static_cast<std::int64_t>(found.key->order & 0xffffffffu);
-  std::vector<Row> rows;
-  {
-    std::lock_guard lock(mutex_);
-    rows = db_->query(kByKey, {date, moves, frames, found.key->seq});
+  std::pair<std::string, RankKey> key{date, *found.key};
+  std::lock_guard lock(mutex_);
+  if (auto it = kept_.find(key); it != kept_.end()) {
+    RankedRun run = it->second;
+    run.rank = rank;
+    return run;
   }
-  // Deleted on another instance a moment ago: the database's own ranking.
-  if (rows.empty()) return at(date, rank);
+  const std::vector<Row> rows = db_->query(kByKey, {date, moves, frames, found.key->seq});
+  if (rows.empty()) {
+    // Deleted on another instance a moment ago: the database's own ranking.
+    const std::vector<Row> ranked = db_->query(kAtRank, {date, rank - 1});
+    if (ranked.empty()) return std::nullopt;
+    const Row& r = ranked[0];
+    return RankedRun{rank, r[0], std::stoi(r[1]), std::stoll(r[2]), r[3]};
+  }
   const Row& r = rows[0];
-  return RankedRun{rank, r[0], std::stoi(r[1]), std::stoll(r[2]), r[3]};
+  RankedRun run{rank, r[0], std::stoi(r[1]), std::stoll(r[2]), r[3]};
+  if (kept_.size() >= kKept) kept_.clear();
+  kept_.emplace(std::move(key), run);
+  return run;
 }
 
 DailyReply DailyRuns::reply(std::string_view body, const CheckRules& rules) {

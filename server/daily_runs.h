@@ -5,12 +5,14 @@
 // endpoint that serves it (protocol/daily_format.h, kRunPath): the same form,
 // client value and device id checks as the list, a date and a rank of the
 // ten a ranking shows. Given the service's rankings in memory, the result at
-// a rank is the one ShowDaily shows there, read by its key; a day not in
-// memory yet is ranked by the database, in the same order. A connection of
+// a rank is the one ShowDaily shows there, read by its key and then kept
+// (a key's row never changes: a better result is a row with a new key); a
+// day not in memory yet is ranked by the database, in the same order. A connection of
 // its own to the service's database (the daily store makes the table).
 // Thread-safe. Owned by Core; called on the daily threads.
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -59,9 +61,12 @@ class DailyRuns {
   DailyReply reply(std::string_view body, const CheckRules& rules);
 
  private:
+  static constexpr std::size_t kKept = 256;  // runs kept by key at most; then they are read anew
+
   std::mutex mutex_;
   std::unique_ptr<SqlConnection> db_;
   DailyRankings* const rankings_;
+  std::map<std::pair<std::string, RankKey>, RankedRun> kept_;  // by date and key
 };
 
 // Same URLs as open_store().

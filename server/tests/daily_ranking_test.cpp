@@ -190,7 +190,10 @@ TEST_P(DailyRankingTest, AModeratorsDeletionLeavesTheRankingAtOnce) {
     for (std::int64_t rank = 1; rank <= 10; ++rank) {
       std::optional<RankedRun> shown = runs.shown_at(kDay, rank);
       ASSERT_EQ(shown.has_value(), rank <= static_cast<std::int64_t>(best.size())) << when << ", rank " << rank;
-      if (shown) EXPECT_EQ(shown->name, best[static_cast<std::size_t>(rank - 1)].name) << when << ", rank " << rank;
+      if (shown) {
+        EXPECT_EQ(shown->name, best[static_cast<std::size_t>(rank - 1)].name) << when << ", rank " << rank;
+        EXPECT_EQ(shown->rank, rank);
+      }
     }
   };
   agrees("before");

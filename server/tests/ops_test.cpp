@@ -263,11 +263,13 @@ TEST_P(OpsTest, ListsPageByRankOrNameWithHiddenEntriesMarked) {
   // ranking in memory holds both, then drops the deleted one.
   const std::string show_daily(daily_format::kListPath), ask = "id=p2&hash=4817&date=2020-01-02";
   ASSERT_NE(post_form(*c, show_daily, ask).body.find("Fast"), std::string::npos);
+  const std::string show_run(daily_format::kRunPath);
+  EXPECT_EQ(post_form(*c, show_run, ask + "&rank=1").body.rfind("1___Fast___9___400___", 0), 0u);
   EXPECT_EQ(admin("DELETE", "/admin/daily-results/" + std::to_string(day["results"][0]["id"].get<std::int64_t>()), kToken).status, 200);
   EXPECT_EQ(daily->best("2020-01-02", 10).size(), 1u);
-  // Gone from the ranking in memory at once, and the run at rank 1 is the one it shows there.
+  // Gone from the ranking in memory at once, and the run at rank 1 is the one it shows there
+  // (the run at rank 1 was read, and kept, before: it was Fast's).
   EXPECT_EQ(post_form(*c, show_daily, ask).body, "1___Slow___12___900,,,");
-  const std::string show_run(daily_format::kRunPath);
   EXPECT_EQ(post_form(*c, show_run, ask + "&rank=1").body.rfind("1___Slow___12___900___", 0), 0u);
   EXPECT_EQ(post_form(*c, show_run, ask + "&rank=2").status, 404);
   EXPECT_EQ(admin("GET", "/admin/daily/24.12.2026", kToken).status, 400);
