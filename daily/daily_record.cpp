@@ -1,9 +1,9 @@
 #include "daily/daily_record.h"
 
 #include <algorithm>
-#include <sstream>
 
 #include "model/daily.h"
+#include "platform/text_lines.h"
 
 namespace zv {
 
@@ -14,10 +14,7 @@ constexpr const char* kIndexSection = "daily";
 constexpr const char* kIndexKey = "dates";
 
 std::vector<std::string> dates_in(IniFile& ini) {
-  std::istringstream words(ini.read_text(kIndexSection, kIndexKey, ""));
-  std::vector<std::string> out;
-  for (std::string d; words >> d;) out.push_back(d);
-  return out;
+  return words_of(ini.read_text(kIndexSection, kIndexKey, ""));
 }
 
 // Days kept before the newest play's.

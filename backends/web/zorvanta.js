@@ -807,6 +807,33 @@ mergeInto(LibraryManager.library, {
     HEAPU8.set(bytes, out);
   },
 
+  // void zv_js_number_exponential(double value, char* out, int capacity);
+  // |value| in the fewest digits that read back as it ("1.5e+2"): the page's
+  // own conversion is shortest and exact by definition, so the module needs
+  // no printf (backends/web/charconv_compat.h).
+  zv_js_number_exponential: function (value, out, capacity) {
+    stringToUTF8(Math.abs(value).toExponential(), out, capacity);
+  },
+
+  // void zv_js_number_whole(double value, char* out, int capacity);
+  // Every digit of the whole number |value|.
+  zv_js_number_whole: function (value, out, capacity) {
+    stringToUTF8(BigInt(Math.abs(value)).toString(), out, capacity);
+  },
+
+  // int zv_js_number_parse(const char* text, int length, double* out);
+  // strtod in the "C" locale: the length of the number text starts with
+  // (its value to *out), 0 when there is none.
+  zv_js_number_parse: function (text, length, out) {
+    var s = UTF8ToString(text, length);
+    var m = /^[+-]?(?:(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?|inf(?:inity)?|nan)/i.exec(s);
+    if (!m) return 0;
+    var word = m[0].replace(/^[+-]/, '').toLowerCase();
+    var sign = m[0][0] === '-' ? -1 : 1;
+    HEAPF64[out >> 3] = word === 'nan' ? NaN : word[0] === 'i' ? sign * Infinity : Number(m[0]);
+    return m[0].length;
+  },
+
   // void zv_js_install_test_hooks(void);
   // The test build's window.zorvantaState() and friends.
   zv_js_install_test_hooks__deps: ['$ZV'],
