@@ -140,6 +140,12 @@ void on_key(Game& game, const KeyEvent& e) {
 
 std::unique_ptr<Behaviour> make_focus_ring() { return std::make_unique<FocusRing>(); }
 
+const Object* focused_control(const Runtime& rt) {
+  const Object* o = rt.first(kFocusKind);
+  const FocusRing* r = o ? o->as<FocusRing>() : nullptr;
+  return r ? r->focused(rt) : nullptr;
+}
+
 void install_keyboard(Game& game) {
   game.runtime().set_key_listener([&game](const KeyEvent& e) { on_key(game, e); });
 }

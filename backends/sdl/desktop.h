@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "backends/host/host.h"
+#include "platform/damage.h"
 #include "platform/dir_store.h"
 #include "platform/runtime.h"
-#include "backends/sdl/damage.h"
 #include "backends/sdl/desktop_services.h"
 #include "backends/sdl/dialog_overlay.h"
 #include "backends/sdl/letterbox.h"

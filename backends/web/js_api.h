@@ -16,7 +16,18 @@ void zv_js_run_frames(void);
 // again only when the canvas lost it (zv_js_canvas_stale).
 int zv_js_sprite_ready(int sprite);
 int zv_js_canvas_stale(void);
-void zv_js_frame_begin(void);
+// Canvas pixels to a screen unit.
+double zv_js_canvas_scale(void);
+// whole: 1 clears the play area first, 0 draws only inside regions.
+void zv_js_frame_begin(int whole);
+// A changed region (box: left, top, right, bottom in screen units) and `pad`
+// pixels around it: cleared, then only it is drawn on until
+// zv_js_region_end. The box may grow (a layer over the canvas holds it):
+// what is drawn must cover the box written back.
+void zv_js_region_begin(double* box, double pad);
+void zv_js_region_end(void);
+// A text's width in screen units, in a font of the list.
+double zv_js_text_width(const char* text, int font);
 void zv_js_sprite(int sprite, int frame, double x, double y, double xscale, double yscale,
                   double angle, double alpha);
 void zv_js_text(const char* text, double x, double y, int font, int halign, int color);
@@ -29,6 +40,8 @@ int zv_js_audio_playing(int sound);
 void zv_js_audio_stop(int sound);
 void zv_js_audio_stop_all(void);
 void zv_js_audio_mute(int muted);
+// Fetches the sounds' files (once); also done when the sound is switched on.
+void zv_js_load_sounds(void);
 // fetch; the reply comes back through zv_web_http_reply.
 void zv_js_http_post(int id, const char* url, const char* body, const char* content_type,
                      double timeout_s);

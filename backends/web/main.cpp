@@ -15,10 +15,6 @@
 
 namespace {
 
-// The play area in screen units: the backgrounds' size.
-constexpr int kScreenWidth = 650;
-constexpr int kScreenHeight = 1200;
-
 struct Page {
   explicit Page(const zv::GameSettings& settings)
       : browser(settings) {
@@ -39,10 +35,12 @@ void zv_install_test_hooks(zv::WebGame& game);
 extern "C" {
 
 // The page has loaded everything; settings_ini is the text of settings.ini
-// served beside the page ("" when there is none).
-EMSCRIPTEN_KEEPALIVE void zv_web_start(const char* settings_ini) {
+// served beside the page ("" when there is none). The page has shown the
+// start-up screen since shown_ms (its clock), so the game's frames count from then.
+EMSCRIPTEN_KEEPALIVE void zv_web_start(double shown_ms, const char* settings_ini) {
   if (page) return;
   page = std::make_unique<Page>(zv::parse_settings(settings_ini ? settings_ini : ""));
+  page->game.count_frames_from(shown_ms);
   if (!page->game.ok()) {
     // Bad content is a build fault; the page stays black rather than crash.
     emscripten_log(EM_LOG_ERROR, "zorvanta: %s", page->game.error().c_str());
@@ -82,6 +80,10 @@ EMSCRIPTEN_KEEPALIVE void zv_web_keys_lost() {
   for (zv::Key k : std::vector<zv::Key>(rt.keys_held())) rt.post_key({false, k});
 }
 
+// 1 while a level is in play (a level screen, or the puzzle of the day's):
+// the page lets a new version of its files take over only outside one.
+EMSCRIPTEN_KEEPALIVE int zv_web_in_level() { return page && page->game.in_level() ? 1 : 0; }
+
 // The page is hidden: a level in play pauses.
 EMSCRIPTEN_KEEPALIVE void zv_web_pause() {
   if (page) page->game.app().pause_by_itself();
@@ -100,6 +102,6 @@ EMSCRIPTEN_KEEPALIVE void zv_web_dialog_answer(int id, int accepted, const char*
 }  // extern "C"
 
 int main() {
-  zv_js_boot(kScreenWidth, kScreenHeight);
+  zv_js_boot(zv::WebGame::kScreenWidth, zv::WebGame::kScreenHeight);
   return 0;
 }

@@ -1,8 +1,10 @@
 #pragma once
 // Hands one frame's DrawList to the canvas code of zorvanta.js: sprites by
 // their place in the sprite list (art.json uses the same order),
-// fonts by their place in the font list. Used by WebGame after each frame;
-// still screens cost nothing, as their frames are not drawn again.
+// fonts by their place in the font list. Used by WebGame after each frame.
+// Still screens cost nothing, as their frames are not drawn again, and a
+// frame that differs from the last only in a few places (a twinkling star,
+// a sliding block) redraws only those places (platform/damage.h).
 
 #include <string>
 #include <unordered_map>
@@ -14,18 +16,25 @@ namespace zv {
 
 class Renderer {
  public:
-  explicit Renderer(const Catalogue& catalogue);
+  Renderer(const Catalogue& catalogue, Rect screen);
   // Draws the list unless it equals the last one drawn and the canvas still
   // shows it; waits (draws nothing) while a picture of it is not ready yet.
-  void render(const DrawList& list);
+  // True when the canvas shows this list now.
+  bool render(const DrawList& list);
 
  private:
   bool ready(const DrawList& list) const;
+  Rect bounds(const DrawCommand& command);
+  void draw(const DrawCommand& command);
 
+  const Catalogue& catalogue_;
+  Rect screen_;
   DrawList last_;
   bool drawn_ = false;
   std::unordered_map<std::string, int> sprites_;
   std::unordered_map<std::string, int> fonts_;
+  // Text widths in screen units by font and text, as the canvas measured them.
+  std::unordered_map<std::string, double> widths_;
 };
 
 }  // namespace zv

@@ -18,6 +18,10 @@ namespace zv {
 
 class WebGame {
  public:
+  // The play area in screen units: the backgrounds' size.
+  static constexpr int kScreenWidth = 650;
+  static constexpr int kScreenHeight = 1200;
+
   // Reads the lists from the build's own assets.
   WebGame();
   ~WebGame();
@@ -33,19 +37,35 @@ class WebGame {
   // One animation frame: runs the simulation frames that are due, then draws
   // and hands the live region its line.
   void tick(double now_ms);
+  // The page showed the start-up screen from `shown_ms` on (the animation
+  // frames' clock): the first tick runs the frames due since then at once, so
+  // the start-up screen's time passes while the module loads.
+  void count_frames_from(double shown_ms) { shown_ms_ = shown_ms; }
   // Runs frames regardless of the clock (scripts).
   void step(int frames) { host_.step(frames); }
-  void draw();
+  // Draws the frame; false while it waits for its pictures.
+  bool draw();
+
+  // On a level's screen (one of the 45, or the puzzle of the day's).
+  bool in_level();
 
   Runtime& runtime() { return host_.runtime(); }
   Game& game() { return host_.game(); }
   App& app() { return host_.app(); }
 
  private:
+  // What the live region is told of: the screen and level time before the
+  // frames run, the keyboard's focus after them.
+  AnnounceInput screen_shown();
+  void focus_shown(AnnounceInput& in);
+
   EmbeddedAssets assets_;
   Host host_;
   std::unique_ptr<Renderer> renderer_;
   Announcer announcer_;
+  double shown_ms_ = -1;
+  bool ticked_ = false;
+  bool sounds_asked_ = false;
 };
 
 }  // namespace zv

@@ -1,12 +1,15 @@
 // The browser half of the web build (an Emscripten --js-library): what C++
 // cannot do itself. Drawing on a 2D canvas from the art's vector drawings
-// (drawn once at the canvas's resolution), text in the game's fonts, Web
+// (each drawn once at the canvas's resolution, when a screen first needs it;
+// the first screens' while the module still downloads), text in the game's fonts, Web
 // Audio, fetch, the two dialogs as HTML overlays, pointer input, IndexedDB
 // storage, the screen wake lock, the start-up splash and the live region.
 // The C prototypes are in backends/web/js_api.h; answers go back through the
 // exported zv_web_* functions of backends/web/main.cpp.
 
 mergeInto(LibraryManager.library, {
+  // Runs as soon as this file is read, while the module still downloads.
+  $ZV__postset: 'ZV.early();',
   $ZV: {
     // Sets the page's state; the library's object holds functions only.
     init: function (width, height) {
@@ -14,8 +17,11 @@ mergeInto(LibraryManager.library, {
       ZV.H = height;
       ZV.canvas = document.getElementById('screen');
       ZV.ctx = ZV.canvas.getContext('2d', { alpha: false });
+      ZV.g = ZV.ctx;    // where drawing goes now: the canvas or a layer over it
+      ZV.shift = { x: 0, y: 0 };  // that layer's place on the canvas, in canvas pixels
+      ZV.layers = [];   // small canvases over the canvas for the places that change
       ZV.view = { s: 1, ox: 0, oy: 0 };
-      ZV.sprites = [];  // by place in the sprite list: {w, h, ox, oy, frames, svg}
+      ZV.sprites = [];  // by place in the sprite list: {w, h, ox, oy, frames, svg}; svg null until it came
       ZV.pictures = []; // by place in the sprite list: {image, k} once drawn at k pixels a unit
       ZV.wanted = [];   // sprites to draw, most urgent first
       ZV.drawing = 0;   // pictures being drawn now
@@ -26,7 +32,9 @@ mergeInto(LibraryManager.library, {
       ZV.drewOnce = false;
       ZV.framesDrawn = 0;
       ZV.soundList = [];
-      ZV.audio = { ctx: null, unlocked: false, paused: false, buffers: [], voices: [], pendingLoops: new Set() };
+      ZV.more = null;   // the fetch of the pictures beyond the first screens'
+      ZV.audio = { ctx: null, unlocked: false, paused: false, buffers: [], voices: [], pendingLoops: new Set(),
+                   fetched: false };
       ZV.store = { map: new Map(), db: null, local: false, pending: new Map() };
       ZV.dialogs = { queue: [], open: false };
       ZV.wake = { wanted: false, lock: null };
@@ -72,6 +80,9 @@ mergeInto(LibraryManager.library, {
       ZV.ctx.setTransform(1, 0, 0, 1, 0, 0);
       ZV.ctx.fillStyle = '#000';
       ZV.ctx.fillRect(0, 0, w, h);
+      ZV.dropLayers();
+      // CSS pixels to a canvas pixel, and where the canvas stands, for the layers.
+      ZV.layerPlace = { k: c.clientWidth / w, left: c.offsetLeft, top: c.offsetTop };
       ZV.stale = true;
       ZV.resized = false;
       // Letterbox: the whole play area, as large as fits, centred.
@@ -86,20 +97,97 @@ mergeInto(LibraryManager.library, {
       }
     },
 
+    // --- layers: a frame that changes only a few places (a twinkling star, a
+    // sliding block) draws those places on small canvases of their own over
+    // the canvas, so the browser hands over a few small pictures instead of
+    // the whole screen again; a frame drawn whole removes them ---
+
+    MAX_LAYERS: 6,
+    // Canvas pixels a layer grows by beyond what it must hold, so that a
+    // growing star does not resize it every frame.
+    LAYER_SLACK: 24,
+
+    dropLayers: function () {
+      ZV.layers.forEach(function (l) { l.c.remove(); });
+      ZV.layers = [];
+    },
+
+    // The layer to draw the canvas-pixel box [x0, x1) x [y0, y1) on: one that
+    // meets it, grown to hold it, or a new one; the least used one goes back
+    // onto the canvas when there are too many.
+    layerFor: function (x0, y0, x1, y1) {
+      var near = 8, slack = ZV.LAYER_SLACK, v = ZV.view;
+      ZV.layerUses = (ZV.layerUses || 0) + 1;
+      var grow = function (l, a, b, c, d) {
+        ZV.placeLayer(l, Math.max(Math.floor(v.ox), a - slack), Math.max(Math.floor(v.oy), b - slack),
+                      Math.min(Math.ceil(v.ox + ZV.W * v.s), c + slack), Math.min(Math.ceil(v.oy + ZV.H * v.s), d + slack));
+      };
+      for (var i = 0; i < ZV.layers.length; ++i) {
+        var l = ZV.layers[i];
+        if (x0 < l.x1 + near && l.x0 < x1 + near && y0 < l.y1 + near && l.y0 < y1 + near) {
+          if (x0 < l.x0 || y0 < l.y0 || x1 > l.x1 || y1 > l.y1) {
+            grow(l, Math.min(x0, l.x0), Math.min(y0, l.y0), Math.max(x1, l.x1), Math.max(y1, l.y1));
+          }
+          l.used = ZV.layerUses;
+          return l;
+        }
+      }
+      if (ZV.layers.length >= ZV.MAX_LAYERS) {
+        // What the least used layer shows goes onto the canvas beneath it.
+        var old = ZV.layers.reduce(function (a, b) { return a.used <= b.used ? a : b; });
+        ZV.ctx.save();
+        ZV.ctx.setTransform(1, 0, 0, 1, 0, 0);
+        ZV.ctx.globalAlpha = 1;
+        ZV.ctx.drawImage(old.c, old.x0, old.y0);
+        ZV.ctx.restore();
+        old.c.remove();
+        ZV.layers.splice(ZV.layers.indexOf(old), 1);
+      }
+      var c = document.createElement('canvas');
+      c.className = 'zv-layer';
+      c.setAttribute('aria-hidden', 'true');
+      ZV.canvas.parentNode.appendChild(c);
+      var layer = { c: c, g: c.getContext('2d', { alpha: false }), used: ZV.layerUses };
+      grow(layer, x0, y0, x1, y1);
+      ZV.layers.push(layer);
+      return layer;
+    },
+
+    placeLayer: function (l, x0, y0, x1, y1) {
+      l.x0 = x0; l.y0 = y0; l.x1 = x1; l.y1 = y1;
+      l.c.width = x1 - x0;
+      l.c.height = y1 - y0;
+      var k = ZV.layerPlace.k, st = l.c.style;
+      st.left = ZV.layerPlace.left + x0 * k + 'px';
+      st.top = ZV.layerPlace.top + y0 * k + 'px';
+      st.width = (x1 - x0) * k + 'px';
+      st.height = (y1 - y0) * k + 'px';
+    },
+
     // --- pictures: each sprite's drawing, all its frames side by side, drawn
-    // once at the canvas's scale; wanted ones first, the rest after the
-    // first frame, two at a time so the frames go on meanwhile ---
+    // once at the canvas's scale when a screen first needs it (the first
+    // screens' while the module downloads), two at a time so the frames go
+    // on meanwhile; a drawing not sent yet waits for art/more.json ---
 
     want: function (sprite, urgent) {
-      if (ZV.pictures[sprite] || ZV.wanted.indexOf(sprite) >= 0 || !ZV.sprites[sprite]) return;
+      if (ZV.pictures[sprite] || !ZV.sprites[sprite]) return;
+      var at = ZV.wanted.indexOf(sprite);
+      if (at >= 0 && !urgent) return;
+      if (at >= 0) ZV.wanted.splice(at, 1);
       if (urgent) ZV.wanted.unshift(sprite);
       else ZV.wanted.push(sprite);
+      if (!ZV.sprites[sprite].svg) ZV.fetchMore();
       ZV.drawPictures();
     },
 
     drawPictures: function () {
-      while (ZV.drawing < 2 && ZV.wanted.length > 0) {
-        var sprite = ZV.wanted.shift();
+      for (var i = 0; ZV.drawing < 2 && i < ZV.wanted.length;) {
+        var sprite = ZV.wanted[i];
+        if (!ZV.pictures[sprite] && !ZV.sprites[sprite].svg) {
+          ++i;  // its drawing is still on the way
+          continue;
+        }
+        ZV.wanted.splice(i, 1);
         if (ZV.pictures[sprite]) continue;
         ZV.drawing++;
         ZV.drawPicture(sprite).then(function () {
@@ -128,6 +216,24 @@ mergeInto(LibraryManager.library, {
         // A drawing that will not draw stays blank rather than hold the game.
         ZV.pictures[sprite] = { image: null, k: k, ky: k };
       }).then(function () { URL.revokeObjectURL(url); });
+    },
+
+    // The drawings beyond the first screens', fetched once (after the first
+    // frame, or sooner when a screen needs one).
+    fetchMore: function () {
+      if (ZV.more || !ZV.moreFile) return;
+      ZV.more = fetch(ZV.moreFile).then(function (r) { return r.json(); }).then(function (more) {
+        ZV.registerWorker();
+        Object.keys(more.svg).forEach(function (i) {
+          if (ZV.sprites[i]) ZV.sprites[i].svg = more.svg[i];
+        });
+      }).catch(function () {
+        // A drawing that never came stays blank rather than hold the game.
+        ZV.sprites.forEach(function (info, i) {
+          if (!info.svg && !ZV.pictures[i]) ZV.pictures[i] = { image: null, k: ZV.view.s, ky: ZV.view.s };
+        });
+        ZV.stale = true;
+      }).then(function () { ZV.drawPictures(); });
     },
 
     // --- the splash, the progress bar and the live region (index.html) ---
@@ -268,7 +374,8 @@ mergeInto(LibraryManager.library, {
 
     fetchSounds: function (list) {
       var A = ZV.audio;
-      if (!A.ctx) return;
+      if (!A.ctx || A.fetched) return;
+      A.fetched = true;
       list.forEach(function (s, i) {
         fetch(s.file)
           .then(function (r) { if (!r.ok) throw new Error(s.file); return r.arrayBuffer(); })
@@ -460,11 +567,84 @@ mergeInto(LibraryManager.library, {
       }).catch(function () {});
     },
 
+    // --- the offline cache (sw.js) and its updates ---
+
+    // Registered once the first visit's files are in (so that the cache takes
+    // them from the browser's own), or 10 s after the start whatever happens.
+    registerWorker: function () {
+      if (ZV.worker || !('serviceWorker' in navigator)) return;
+      ZV.worker = navigator.serviceWorker.register('sw.js').then(function (reg) {
+        var watch = function (w) {
+          if (!w) return;
+          var check = function () {
+            // Only a new version beside a running one waits for its moment.
+            if (w.state === 'installed' && navigator.serviceWorker.controller) ZV.updateWaiting(w);
+          };
+          w.addEventListener('statechange', check);
+          check();
+        };
+        watch(reg.waiting);
+        watch(reg.installing);
+        reg.addEventListener('updatefound', function () { watch(reg.installing); });
+        return reg;
+      }).catch(function () {});
+    },
+
+    // A new version waits: it takes over at once when no level is in play,
+    // else as soon as none is (a level's files and timing stay as they began).
+    updateWaiting: function (worker) {
+      if (ZV.update) return;
+      ZV.update = worker;
+      navigator.serviceWorker.addEventListener('controllerchange', function () {
+        ZV.notice('Updated');
+      });
+      var tryNow = function () {
+        if (!ZV.started || Module['_zv_web_in_level']()) return;
+        clearInterval(ZV.updateTimer);
+        worker.postMessage('zorvanta-take-over');
+      };
+      ZV.updateTimer = setInterval(tryNow, 500);
+      tryNow();
+    },
+
+    // A short line over the game, also spoken ("Updated").
+    notice: function (text) {
+      var n = document.getElementById('zv-notice');
+      if (!n) {
+        n = document.createElement('div');
+        n.id = 'zv-notice';
+        n.setAttribute('role', 'status');
+        document.body.appendChild(n);
+      }
+      n.textContent = text;
+      n.hidden = false;
+      clearTimeout(ZV.noticeTimer);
+      ZV.noticeTimer = setTimeout(function () { n.hidden = true; }, 2500);
+    },
+
     // --- start-up ---
+
+    // While the module downloads: the art list, the fonts, the saved files
+    // and the settings are fetched, and the first screens' pictures drawn
+    // (the page is idle meanwhile). zv_js_boot waits for all but the pictures.
+    early: function () {
+      var picture = document.getElementById('start-picture');
+      var box = picture ? picture.viewBox.baseVal : null;
+      ZV.init(box ? box.width : 650, box ? box.height : 1200);
+      ZV.loading = Promise.all([ZV.loadArt(), ZV.openStore(), ZV.fetchSettings()]);
+    },
 
     loadArt: function () {
       return fetch('art/art.json').then(function (r) { return r.json(); }).then(function (art) {
         ZV.sprites = art.sprites;
+        ZV.moreFile = art.more;
+        // The start-up screen's backdrop is the page's own picture, sent once.
+        ZV.sprites.forEach(function (info) {
+          var own = info.page ? document.getElementById(info.page) : null;
+          if (own) info.svg = new XMLSerializer().serializeToString(own).replace(/ x="[^"]*" y="[^"]*"/, '');
+        });
+        ZV.fitCanvas();
+        ZV.sprites.forEach(function (info, i) { if (info.svg) ZV.want(i, false); });
         ZV.progress(0.8);
         // One web font per font file; the list gives each entry its size.
         var families = {};
@@ -481,7 +661,7 @@ mergeInto(LibraryManager.library, {
           }
           return { family: families[f.file], size: f.size };
         });
-        // Sounds come after the first frame: nothing plays before a touch.
+        // Sounds come when the first level opens or the sound is switched on.
         ZV.soundList = art.sounds;
         ZV.openAudio(art.sounds);
         return Promise.all(faces);
@@ -500,12 +680,16 @@ mergeInto(LibraryManager.library, {
   },
 
   // void zv_js_boot(int screen_width, int screen_height);
-  // Sets up the canvas and input, loads art, fonts, saved files and
-  // settings, then calls zv_web_start(settings_ini).
+  // Sets up input; once the art list, fonts, saved files and settings that
+  // early() asked for are in, calls zv_web_start(shown_ms, settings_ini).
   zv_js_boot__deps: ['$ZV'],
   zv_js_boot: function (width, height) {
     if (performance.mark) performance.mark('zorvanta-boot');
-    ZV.init(width, height);
+    if (width !== ZV.W || height !== ZV.H) {
+      ZV.W = width;
+      ZV.H = height;
+      ZV.resized = true;
+    }
     ZV.progress(0.7);
     ZV.listenPointer();
     ZV.listenKeys();
@@ -531,13 +715,16 @@ mergeInto(LibraryManager.library, {
       }
     });
     window.addEventListener('pagehide', ZV.flushStore);
-    var settings = ZV.fetchSettings();
-    Promise.all([ZV.loadArt(), ZV.openStore(), settings]).then(function (all) {
+    ZV.loading.then(function (all) {
       ZV.progress(0.95);
       if (performance.mark) performance.mark('zorvanta-start');
-      ZV.fitCanvas();
-      ZV.callWithStrings('_zv_web_start', [], [all[2]]);
+      if (ZV.resized) ZV.fitCanvas();
+      // The start-up screen has shown since the page's first paint: its frames count from then.
+      var shown = window.zorvantaStartShown || performance.now();
+      ZV.callWithStrings('_zv_web_start', [shown], [all[2]]);
+      ZV.started = true;
     });
+    setTimeout(ZV.registerWorker, 10000);
   },
 
   // void zv_js_run_frames(void);
@@ -568,11 +755,26 @@ mergeInto(LibraryManager.library, {
     return ZV.stale ? 1 : 0;
   },
 
-  // void zv_js_frame_begin(void);
+  // double zv_js_canvas_scale(void);
+  zv_js_canvas_scale__deps: ['$ZV'],
+  zv_js_canvas_scale: function () {
+    if (ZV.resized) ZV.fitCanvas();
+    return ZV.view.s;
+  },
+
+  // void zv_js_frame_begin(int whole);
+  // whole: the play area is cleared and drawn anew; else only regions are.
   zv_js_frame_begin__deps: ['$ZV'],
-  zv_js_frame_begin: function () {
+  zv_js_frame_begin: function (whole) {
     if (ZV.resized) ZV.fitCanvas();
     var g = ZV.ctx, v = ZV.view;
+    ZV.g = g;
+    ZV.shift.x = ZV.shift.y = 0;
+    ZV.whole = !!whole;
+    // A frame of regions leaves the canvas itself alone (each region clips
+    // itself): a canvas touched at all is handed to the browser whole again.
+    if (!whole) return;
+    ZV.dropLayers();
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.globalAlpha = 1;
     g.fillStyle = '#000';
@@ -581,6 +783,66 @@ mergeInto(LibraryManager.library, {
     g.beginPath();
     g.rect(v.ox, v.oy, ZV.W * v.s, ZV.H * v.s);
     g.clip();
+  },
+
+  // void zv_js_region_begin(double* box, double pad);
+  // box: left, top, right, bottom in screen units. The region on whole canvas
+  // pixels, `pad` pixels wider, is cleared and becomes the only place drawn
+  // on until zv_js_region_end: on a layer of its own where one can be had,
+  // whose whole box (written back to `box`) is then drawn.
+  zv_js_region_begin__deps: ['$ZV'],
+  zv_js_region_begin: function (box, pad) {
+    var v = ZV.view, at = box >> 3;
+    var x0 = Math.floor(v.ox + HEAPF64[at] * v.s - pad), y0 = Math.floor(v.oy + HEAPF64[at + 1] * v.s - pad);
+    var x1 = Math.ceil(v.ox + HEAPF64[at + 2] * v.s + pad), y1 = Math.ceil(v.oy + HEAPF64[at + 3] * v.s + pad);
+    // Layers stay inside the play area.
+    x0 = Math.max(x0, Math.floor(v.ox)); y0 = Math.max(y0, Math.floor(v.oy));
+    x1 = Math.min(x1, Math.ceil(v.ox + ZV.W * v.s)); y1 = Math.min(y1, Math.ceil(v.oy + ZV.H * v.s));
+    var layer = x1 > x0 && y1 > y0 ? ZV.layerFor(x0, y0, x1, y1) : null;
+    var g = layer ? layer.g : ZV.ctx;
+    if (layer) {
+      x0 = layer.x0; y0 = layer.y0; x1 = layer.x1; y1 = layer.y1;
+      ZV.shift.x = x0;
+      ZV.shift.y = y0;
+    }
+    HEAPF64[at] = (x0 - v.ox) / v.s;
+    HEAPF64[at + 1] = (y0 - v.oy) / v.s;
+    HEAPF64[at + 2] = (x1 - v.ox) / v.s;
+    HEAPF64[at + 3] = (y1 - v.oy) / v.s;
+    ZV.g = g;
+    g.save();
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.globalAlpha = 1;
+    g.beginPath();
+    g.rect(x0 - ZV.shift.x, y0 - ZV.shift.y, x1 - x0, y1 - y0);
+    g.clip();
+    g.fillStyle = '#000';
+    g.fillRect(x0 - ZV.shift.x, y0 - ZV.shift.y, x1 - x0, y1 - y0);
+  },
+
+  // void zv_js_region_end(void);
+  zv_js_region_end__deps: ['$ZV'],
+  zv_js_region_end: function () {
+    ZV.g.restore();
+    ZV.g = ZV.ctx;
+    ZV.shift.x = ZV.shift.y = 0;
+  },
+
+  // double zv_js_text_width(const char* text, int font);
+  // The widest line of the text, in screen units.
+  zv_js_text_width__deps: ['$ZV'],
+  zv_js_text_width: function (text, font) {
+    var f = ZV.fonts[font] || ZV.fonts[0] || { family: 'sans-serif', size: 30 };
+    var g = ZV.ctx;
+    g.save();
+    g.setTransform(1, 0, 0, 1, 0, 0);
+    g.font = f.size + 'px "' + f.family + '", sans-serif';
+    var widest = 0;
+    UTF8ToString(text).split('\n').forEach(function (line) {
+      widest = Math.max(widest, g.measureText(line).width);
+    });
+    g.restore();
+    return widest;
   },
 
   // void zv_js_sprite(int sprite, int frame, double x, double y, double xscale,
@@ -593,11 +855,11 @@ mergeInto(LibraryManager.library, {
     if (!info || !picture || !picture.image || alpha <= 0) return;
     var n = info.frames;
     var f = ((frame % n) + n) % n;
-    var g = ZV.ctx, v = ZV.view;
+    var g = ZV.g, v = ZV.view;
     var r = -angle * Math.PI / 180;
     var c = Math.cos(r), s = Math.sin(r);
     g.setTransform(v.s * c * xscale, v.s * s * xscale, -v.s * s * yscale, v.s * c * yscale,
-                   v.ox + v.s * x, v.oy + v.s * y);
+                   v.ox + v.s * x - ZV.shift.x, v.oy + v.s * y - ZV.shift.y);
     g.globalAlpha = alpha > 1 ? 1 : alpha;
     g.drawImage(picture.image, f * info.w * picture.k, 0, info.w * picture.k, info.h * picture.ky,
                 -info.ox, -info.oy, info.w, info.h);
@@ -608,8 +870,8 @@ mergeInto(LibraryManager.library, {
   zv_js_text__deps: ['$ZV'],
   zv_js_text: function (text, x, y, font, halign, color) {
     var f = ZV.fonts[font] || ZV.fonts[0] || { family: 'sans-serif', size: 30 };
-    var g = ZV.ctx, v = ZV.view;
-    g.setTransform(v.s, 0, 0, v.s, v.ox, v.oy);
+    var g = ZV.g, v = ZV.view;
+    g.setTransform(v.s, 0, 0, v.s, v.ox - ZV.shift.x, v.oy - ZV.shift.y);
     g.globalAlpha = 1;
     g.font = f.size + 'px "' + f.family + '", sans-serif';
     g.fillStyle = '#' + (color & 0xFFFFFF).toString(16).padStart(6, '0');
@@ -622,7 +884,7 @@ mergeInto(LibraryManager.library, {
   // void zv_js_frame_end(void);
   zv_js_frame_end__deps: ['$ZV'],
   zv_js_frame_end: function () {
-    ZV.ctx.restore();
+    if (ZV.whole) ZV.ctx.restore();
     ZV.stale = false;
     ZV.framesDrawn++;
     if (!ZV.drewOnce) {
@@ -636,8 +898,8 @@ mergeInto(LibraryManager.library, {
       var splash = document.getElementById('splash');
       if (splash) splash.remove();
       ZV.canvas.setAttribute('aria-busy', 'false');
-      for (var i = 0; i < ZV.sprites.length; ++i) ZV.want(i, false);
-      ZV.fetchSounds(ZV.soundList);
+      ZV.fetchMore();
+      window.dispatchEvent(new Event('zorvanta-pictures-sent'));
     }
   },
 
@@ -645,6 +907,13 @@ mergeInto(LibraryManager.library, {
   zv_js_announce__deps: ['$ZV'],
   zv_js_announce: function (text) {
     ZV.announce(UTF8ToString(text));
+  },
+
+  // void zv_js_load_sounds(void);
+  // The sounds' files, once: when the first level opens.
+  zv_js_load_sounds__deps: ['$ZV'],
+  zv_js_load_sounds: function () {
+    ZV.fetchSounds(ZV.soundList);
   },
 
   // void zv_js_audio_play(int sound, int loop);
@@ -666,6 +935,8 @@ mergeInto(LibraryManager.library, {
   zv_js_audio_mute__deps: ['$ZV'],
   zv_js_audio_mute: function (muted) {
     var A = ZV.audio;
+    // Switched on: the sounds are wanted now.
+    if (A.muted && !muted) ZV.fetchSounds(ZV.soundList);
     A.muted = !!muted;
     if (A.master) A.master.gain.value = A.muted ? 0 : 1;
   },

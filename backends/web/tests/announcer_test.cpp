@@ -40,6 +40,38 @@ TEST(Announcer, NamesScreensLevelsAndTheTime) {
   }
 }
 
+TEST(Announcer, NamesTheFocusedControlByItsWords) {
+  auto named = [](const char* kind, const char* look, int frame) {
+    AnnounceInput in{"menu_room", 0, 0};
+    in.focus_kind = kind;
+    in.focus_look = look;
+    in.focus_frame = frame;
+    return zv::control_name(in).value_or("-");
+  };
+  EXPECT_EQ(named("red3_m2_o", "blue_s", 0), "Group 3");
+  EXPECT_EQ(named("no_17", "red_s", 4), "Level 17");
+  EXPECT_EQ(named("mute_o", "mute_s", 1), "Sound Off");
+  EXPECT_EQ(named("back_hs_o", "back_s", 0), "Back");
+  EXPECT_EQ(named("no_x", "level_button_s", 0), "-");
+  EXPECT_EQ(named("", "", 0), "-");
+}
+
+TEST(Announcer, SpeaksAFocusMoveOnceAndTheScreenAsItChanges) {
+  zv::Announcer announcer;
+  std::vector<std::string> said;
+  auto at = [](const char* screen, const char* kind, const char* look) {
+    AnnounceInput in{screen, 0, 0};
+    in.focus_kind = kind;
+    in.focus_look = look;
+    return in;
+  };
+  for (const AnnounceInput& in : {at("menu_room", "", ""), at("menu_room", "red1_m2_o", "red_s"),
+                                  at("menu_room", "red1_m2_o", "red_s"), at("menu_room", "red2_m2_o", "group_button_s"),
+                                  at("menu2_2_room", "", ""), at("menu2_2_room", "no_6", "level_button_s")})
+    if (auto line = announcer.next(in)) said.push_back(*line);
+  EXPECT_EQ(said, (std::vector<std::string>{"Main menu", "Group 1", "Group 2", "Group 2, choose a level", "Level 6"}));
+}
+
 TEST(Announcer, SpeaksOnlyWhatChanged) {
   zv::Announcer announcer;
   std::vector<std::string> said;
