@@ -38,6 +38,11 @@ class Game {
     write_records(runtime_, records_);
   }
 
+  // Vibration on a slide and a solve (screens/vibration.h): on unless the
+  // player switched it off.
+  bool vibration_on() const { return vibration_on_; }
+  void set_vibration_on(bool on) { vibration_on_ = on; }
+
   // A level on a screen of its own, not one of the 45 level screens (the
   // puzzle of the day): the level controls and keys act on it there.
   void set_screen_level(std::string screen, const Level* level) {
@@ -61,6 +66,7 @@ class Game {
   std::set<std::string> controls_;
   std::string screen_level_screen_;
   const Level* screen_level_ = nullptr;
+  bool vibration_on_ = true;
 };
 
 }  // namespace zv

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "game/vibration.h"
+
 namespace zv {
 
 bool is_block_kind(std::string_view kind) {
@@ -37,6 +39,7 @@ void Block::slide(Object& self, double dx, double dy, bool keep) {
     marker.x -= dx;
     marker.y -= dy;
   });
+  buzz(game_, kSlideBuzzMs);
   LevelVisit& visit = game_.state().visit;
   ++visit.moves;
   ++visit.slides_made;

@@ -1,6 +1,7 @@
 #include "puzzle/completion.h"
 
 #include "game/progress.h"
+#include "game/vibration.h"
 #include "puzzle/blocks.h"
 #include "puzzle/level_actions.h"
 
@@ -17,6 +18,7 @@ void finish_stg(Game& game) {
   Runtime& rt = game.runtime();
   for (Colour c : kColours) rt.each(colour_kind(c), [](Object& b) { b.set_sprite(kSolvedLook); });
   if (!rt.sound_playing("win_m")) rt.play_sound("win_m");
+  buzz(game, kSolveBuzzMs);
   GameState& s = game.state();
   s.paus = 1;
   s.fintimer += s.time1;

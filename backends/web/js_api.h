@@ -34,6 +34,8 @@ void zv_js_text(const char* text, double x, double y, int font, int halign, int 
 void zv_js_frame_end(void);
 // The live region for screen readers.
 void zv_js_announce(const char* text);
+// The screen the canvas shows now, when it changed.
+void zv_js_screen_shown(const char* screen);
 // Web Audio.
 void zv_js_audio_play(int sound, int loop);
 int zv_js_audio_playing(int sound);
@@ -54,6 +56,9 @@ int zv_js_store_write(const char* name, const char* content);
 int zv_js_store_remove(const char* name);
 // Device.
 void zv_js_keep_awake(void);
+// 1 on a phone whose browser can vibrate; a buzz of that many milliseconds.
+int zv_js_can_vibrate(void);
+void zv_js_vibrate(int milliseconds);
 void zv_js_random_bytes(std::uint8_t* out, int count);
 // Test build only.
 void zv_js_install_test_hooks(void);

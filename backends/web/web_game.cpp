@@ -63,6 +63,10 @@ void WebGame::tick(double now_ms) {
   // The live region speaks of what the canvas shows: a screen whose pictures
   // are still being drawn is named once it is on the canvas.
   if (!draw()) return;
+  if (shows.screen != shown_screen_) {
+    shown_screen_ = shows.screen;
+    zv_js_screen_shown(shown_screen_.c_str());
+  }
   if (auto line = announcer_.next(shows)) zv_js_announce(line->c_str());
 }
 

@@ -66,6 +66,7 @@ class WebGame {
   double shown_ms_ = -1;
   bool ticked_ = false;
   bool sounds_asked_ = false;
+  std::string shown_screen_;
 };
 
 }  // namespace zv

@@ -427,9 +427,101 @@ mergeInto(LibraryManager.library, {
           tx.oncomplete = function () { S.db = db; done(); };
           tx.onerror = tx.onabort = function () { useLocal(); done(); };
         };
-      }).then(function () {
-        if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
       });
+    },
+
+    // Persistent storage, asked for once ever (a new key of the page's own),
+    // when the first progress is saved: then there is something to keep.
+    askPersist: function () {
+      var key = 'zorvanta-persist-asked';
+      try {
+        if (localStorage.getItem(key)) return;
+        localStorage.setItem(key, '1');
+      } catch (err) {
+        return;
+      }
+      if (!navigator.storage || !navigator.storage.persist) return;
+      var asked = navigator.storage.persisted ? navigator.storage.persisted() : Promise.resolve(false);
+      asked.then(function (kept) { if (!kept) return navigator.storage.persist(); }).catch(function () {});
+    },
+
+    // --- installing: the browser's own offer where it makes one, else the
+    // steps to add the game to the home screen; shown on the main menu ---
+
+    listenInstall: function () {
+      window.addEventListener('beforeinstallprompt', function (e) {
+        e.preventDefault();
+        ZV.installOffer = e;
+        ZV.showInstall();
+      });
+      window.addEventListener('appinstalled', function () {
+        ZV.installOffer = null;
+        ZV.showInstall();
+      });
+    },
+
+    installed: function () {
+      return navigator.standalone === true ||
+        (window.matchMedia && matchMedia('(display-mode: standalone), (display-mode: fullscreen)').matches);
+    },
+
+    // Browsers that never offer it (Safari) get the steps instead, on a phone.
+    showInstall: function () {
+      var on = ZV.screen === 'menu_room' && !ZV.installed() && (ZV.installOffer ||
+        (!('onbeforeinstallprompt' in window) && window.matchMedia && matchMedia('(pointer: coarse)').matches));
+      var b = document.getElementById('zv-install');
+      if (!on) {
+        if (b) b.remove();
+        return;
+      }
+      if (b) return;
+      b = document.createElement('button');
+      b.id = 'zv-install';
+      b.type = 'button';
+      b.textContent = 'Install';
+      b.addEventListener('click', function () {
+        var offer = ZV.installOffer;
+        if (!offer) {
+          ZV.installSteps();
+          return;
+        }
+        ZV.installOffer = null;
+        offer.prompt();
+        Promise.resolve(offer.userChoice).catch(function () {}).then(function () { ZV.showInstall(); });
+      });
+      document.body.appendChild(b);
+    },
+
+    installSteps: function () {
+      if (document.getElementById('zv-steps')) return;
+      var ios = /iPhone|iPad|iPod/.test(navigator.userAgent) ||
+        (navigator.platform === 'MacIntel' && navigator.maxTouchPoints > 1);
+      var panel = document.createElement('div');
+      panel.id = 'zv-steps';
+      panel.setAttribute('role', 'dialog');
+      panel.setAttribute('aria-labelledby', 'zv-steps-title');
+      var title = document.createElement('p');
+      title.id = 'zv-steps-title';
+      title.textContent = 'Add Zorvanta to your Home Screen';
+      var steps = document.createElement('ol');
+      (ios ? ['Tap the Share button', 'Choose "Add to Home Screen"', 'Tap Add']
+           : ['Open your browser\'s menu', 'Choose "Add to Home Screen" or "Install"']).forEach(function (t) {
+        var li = document.createElement('li');
+        li.textContent = t;
+        steps.appendChild(li);
+      });
+      var close = document.createElement('button');
+      close.type = 'button';
+      close.textContent = 'OK';
+      close.addEventListener('click', function () {
+        panel.remove();
+        ZV.canvas.focus({ preventScroll: true });
+      });
+      panel.appendChild(title);
+      panel.appendChild(steps);
+      panel.appendChild(close);
+      document.body.appendChild(panel);
+      close.focus();
     },
 
     // Commits one file (null: its removal) at once; a write still in flight
@@ -547,6 +639,10 @@ mergeInto(LibraryManager.library, {
       });
       layer.appendChild(form);
       document.body.appendChild(layer);
+      // The dialog has the keyboard now: a key held (the Enter that opened
+      // it) is let go in the game, or its release, which the dialog takes,
+      // would leave the game thinking it still held and the next press lost.
+      Module['_zv_web_keys_lost']();
       if (input) {
         input.focus();
         input.select();
@@ -693,6 +789,7 @@ mergeInto(LibraryManager.library, {
     ZV.progress(0.7);
     ZV.listenPointer();
     ZV.listenKeys();
+    ZV.listenInstall();
     window.addEventListener('resize', function () { ZV.resized = true; });
     // A hidden page stops its frames (the browser stops calling back), so
     // its sound pauses too; saved files still in flight are sent again.
@@ -903,6 +1000,14 @@ mergeInto(LibraryManager.library, {
     }
   },
 
+  // void zv_js_screen_shown(const char* screen);
+  // The canvas shows another screen now (the install control lives on the menu).
+  zv_js_screen_shown__deps: ['$ZV'],
+  zv_js_screen_shown: function (screen) {
+    ZV.screen = UTF8ToString(screen);
+    ZV.showInstall();
+  },
+
   // void zv_js_announce(const char* text);
   zv_js_announce__deps: ['$ZV'],
   zv_js_announce: function (text) {
@@ -1050,6 +1155,7 @@ mergeInto(LibraryManager.library, {
   zv_js_store_write__deps: ['$ZV'],
   zv_js_store_write: function (name, content) {
     var n = UTF8ToString(name), c = UTF8ToString(content);
+    if (n === 'save.ini') ZV.askPersist();
     ZV.store.map.set(n, c);
     return ZV.persist(n, c) ? 1 : 0;
   },
@@ -1068,6 +1174,20 @@ mergeInto(LibraryManager.library, {
   zv_js_keep_awake: function () {
     ZV.wake.wanted = true;
     ZV.requestWakeLock();
+  },
+
+  // int zv_js_can_vibrate(void);
+  // A phone (a coarse pointer) whose browser can vibrate.
+  zv_js_can_vibrate: function () {
+    var coarse = window.matchMedia && matchMedia('(pointer: coarse)').matches;
+    return coarse && typeof navigator.vibrate === 'function' ? 1 : 0;
+  },
+
+  // void zv_js_vibrate(int milliseconds);
+  zv_js_vibrate__deps: ['$ZV'],
+  zv_js_vibrate: function (ms) {
+    ZV.buzzes = (ZV.buzzes || 0) + 1;
+    try { navigator.vibrate(ms); } catch (err) {}
   },
 
   // void zv_js_random_bytes(uint8_t* out, int count);
@@ -1114,6 +1234,8 @@ mergeInto(LibraryManager.library, {
     };
     window.zorvantaStorePending = function () { return ZV.store.pending.size; };
     window.zorvantaFramesDrawn = function () { return ZV.framesDrawn; };
+    window.zorvantaBuzzes = function () { return ZV.buzzes || 0; };
+    window.zorvantaLayers = function () { return ZV.layers.length; };
     window.zorvantaAudioState = function () { return ZV.audio.ctx ? ZV.audio.ctx.state : 'none'; };
     // Headless browsers let sound start at once; this locks it as a phone does
     // before the first touch.

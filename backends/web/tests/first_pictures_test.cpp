@@ -1,7 +1,8 @@
 // The phone build sends the pictures of its first two screens (the start-up
 // screen and the main menu) before its first frame and the rest after it:
 // web/first-pictures.txt must name every picture those screens can draw, at
-// any stage of progress, muted or not, with the keyboard's focus on them.
+// any stage of progress, muted or not, with the keyboard's focus on them, on
+// a phone that vibrates.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -38,6 +39,7 @@ TEST(FirstPictures, TheListHoldsEveryPictureOfTheStartUpScreenAndTheMenu) {
   };
   for (int save : {1, 2, 7, 46}) {
     testing::SimHarness h("[SAVE]\n1=" + std::to_string(save) + "\n");
+    h.sim->device().set_can_vibrate(true);  // a phone: the vibration switch shows
     collect(h, 120);
     // The focus on every control, and the sound switched off and on.
     for (int i = 0; i < 20; ++i) {
