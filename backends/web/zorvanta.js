@@ -1236,6 +1236,9 @@ mergeInto(LibraryManager.library, {
     window.zorvantaFramesDrawn = function () { return ZV.framesDrawn; };
     window.zorvantaBuzzes = function () { return ZV.buzzes || 0; };
     window.zorvantaLayers = function () { return ZV.layers.length; };
+    // The screen wake lock held now; letting it go as the browser does when the page hides.
+    window.zorvantaWakeLock = function () { return !!ZV.wake.lock; };
+    window.zorvantaWakeLockLose = function () { return ZV.wake.lock ? ZV.wake.lock.release() : null; };
     window.zorvantaAudioState = function () { return ZV.audio.ctx ? ZV.audio.ctx.state : 'none'; };
     // Headless browsers let sound start at once; this locks it as a phone does
     // before the first touch.
