@@ -27,6 +27,7 @@ const { execFileSync } = require('child_process');
 const fs = require('fs');
 const http = require('http');
 const net = require('net');
+const os = require('os');
 const path = require('path');
 const zlib = require('zlib');
 const h = require('./harness.js');
@@ -385,7 +386,8 @@ async function main() {
   const players = await h.startServer(site);
   await warmUp(players.url, Object.keys(sizes).concat(''));
   const browser = await launch();
-  const results = { commit: commit(), runs: RUNS, sizes, starts: {}, frames: null };
+  const results = { commit: commit(), runs: RUNS, machine: { cores: os.cpus().length, load_before: os.loadavg()[0] },
+    sizes, starts: {}, frames: null };
   try {
     // The menu as the canvas shows it, unthrottled.
     const refContext = await newPhoneContext(browser, { ...THUMB });
@@ -417,6 +419,7 @@ async function main() {
     await browser.close();
     await players.close();
   }
+  results.machine.load_after = os.loadavg()[0];
   report(results);
   if (JSON_OUT) fs.writeFileSync(JSON_OUT, JSON.stringify(results, null, 2) + '\n');
 }
@@ -439,7 +442,9 @@ function report(results) {
   const kb = (n) => (n / 1024).toFixed(1).padStart(8);
   const visit = firstVisit(results);
   results.first_visit = visit;
-  console.log(`Zorvanta web build, commit ${results.commit}, players' build, median of ${results.runs} runs`);
+  console.log(`Zorvanta web build, commit ${results.commit}, players' build, median of ${results.runs} runs` +
+    ` (${results.machine.cores} cores, load average ${results.machine.load_before.toFixed(1)} before,` +
+    ` ${results.machine.load_after.toFixed(1)} after)`);
   console.log('First visit (slow cold), compressed as served (KB); downloads of each file:');
   console.log('  file                               raw     gzip   brotli  downloads');
   for (const f of visit.files) {
