@@ -177,20 +177,52 @@ mergeInto(LibraryManager.library, {
       if (urgent) ZV.wanted.unshift(sprite);
       else ZV.wanted.push(sprite);
       if (!ZV.sprites[sprite].svg) ZV.fetchMore();
-      ZV.drawPictures();
+      // Once the frame (or the list) has asked for all it wants: one batch.
+      if (!ZV.batching) {
+        ZV.batching = true;
+        Promise.resolve().then(function () {
+          ZV.batching = false;
+          ZV.drawPictures();
+        });
+      }
+    },
+
+    // Pictures are drawn in batches: each SVG document the browser draws
+    // costs it a good deal before its first pixel, so the small pictures a
+    // screen wants go into one drawing, side by side, cut apart afterwards;
+    // a large one (a backdrop) is drawn alone.
+    BATCH_PIXELS: 1200000,
+    BATCH_WIDTH: 2048,
+
+    // The picture's size in canvas pixels: all frames side by side.
+    pictureSize: function (sprite) {
+      var info = ZV.sprites[sprite], k = ZV.view.s;
+      return { w: Math.max(1, Math.round(info.w * info.frames * k)), h: Math.max(1, Math.round(info.h * k)) };
     },
 
     drawPictures: function () {
-      for (var i = 0; ZV.drawing < 2 && i < ZV.wanted.length;) {
-        var sprite = ZV.wanted[i];
-        if (!ZV.pictures[sprite] && !ZV.sprites[sprite].svg) {
-          ++i;  // its drawing is still on the way
-          continue;
+      while (ZV.drawing < 2) {
+        var batch = [], pixels = 0;
+        for (var i = 0; i < ZV.wanted.length;) {
+          var sprite = ZV.wanted[i];
+          if (ZV.pictures[sprite]) {
+            ZV.wanted.splice(i, 1);
+            continue;
+          }
+          var size = ZV.pictureSize(sprite), alone = size.w * size.h >= ZV.BATCH_PIXELS || size.w > ZV.BATCH_WIDTH;
+          // Its drawing still on the way, or no room left in this batch.
+          if (!ZV.sprites[sprite].svg || (batch.length && (alone || pixels + size.w * size.h > ZV.BATCH_PIXELS))) {
+            ++i;
+            continue;
+          }
+          ZV.wanted.splice(i, 1);
+          batch.push(sprite);
+          pixels += size.w * size.h;
+          if (alone) break;
         }
-        ZV.wanted.splice(i, 1);
-        if (ZV.pictures[sprite]) continue;
+        if (batch.length === 0) return;
         ZV.drawing++;
-        ZV.drawPicture(sprite).then(function () {
+        ZV.drawBatch(batch).then(function () {
           ZV.drawing--;
           ZV.stale = true;
           ZV.drawPictures();
@@ -198,23 +230,56 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    drawPicture: function (sprite) {
-      var info = ZV.sprites[sprite];
-      var k = ZV.view.s;
-      var w = Math.max(1, Math.round(info.w * info.frames * k)), h = Math.max(1, Math.round(info.h * k));
-      // The drawing's own width and height set the size it is drawn at.
-      var svg = info.svg.replace(/^<svg([^>]*?) width="[^"]*"/, '<svg$1 width="' + w + '"')
-        .replace(/^<svg([^>]*?) height="[^"]*"/, '<svg$1 height="' + h + '"');
+    // One SVG holding the batch's drawings on shelves (their ids made
+    // distinct), drawn once, then cut into one ImageBitmap each.
+    drawBatch: function (batch) {
+      var gap = 2, x = 0, y = 0, shelf = 0, width = 0, parts = [], places = [];
+      batch.forEach(function (sprite, n) {
+        var size = ZV.pictureSize(sprite);
+        if (x > 0 && x + size.w > ZV.BATCH_WIDTH) {
+          x = 0;
+          y += shelf + gap;
+          shelf = 0;
+        }
+        places.push({ sprite: sprite, x: x, y: y, w: size.w, h: size.h });
+        var tag = 'z' + n + '-';
+        // The drawing's own width and height set the size it is drawn at.
+        parts.push(ZV.sprites[sprite].svg
+          .replace(/\bid="([^"]*)"/g, 'id="' + tag + '$1"')
+          .replace(/url\(#([^)]*)\)/g, 'url(#' + tag + '$1)')
+          .replace(/href="#([^"]*)"/g, 'href="#' + tag + '$1"')
+          .replace(/^<svg([^>]*?) width="[^"]*"/, '<svg$1 width="' + size.w + '"')
+          .replace(/^<svg([^>]*?) height="[^"]*"/, '<svg$1 height="' + size.h + '"')
+          .replace(/^<svg/, '<svg x="' + x + '" y="' + y + '"'));
+        x += size.w + gap;
+        width = Math.max(width, x);
+        shelf = Math.max(shelf, size.h);
+      });
+      var height = y + shelf;
+      var svg = '<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="' +
+        width + '" height="' + height + '">' + parts.join('') + '</svg>';
       var url = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
       var img = new Image();
       img.src = url;
+      var keep = function (p, image) {
+        var info = ZV.sprites[p.sprite];
+        ZV.pictures[p.sprite] = { image: image, k: p.w / (info.w * info.frames), ky: p.h / info.h };
+      };
       return img.decode().then(function () {
-        return window.createImageBitmap ? createImageBitmap(img).catch(function () { return img; }) : img;
-      }).then(function (image) {
-        ZV.pictures[sprite] = { image: image, k: w / (info.w * info.frames), ky: h / info.h };
+        return Promise.all(places.map(function (p) {
+          var cut = window.createImageBitmap ? createImageBitmap(img, p.x, p.y, p.w, p.h) : Promise.reject();
+          return cut.catch(function () {
+            // Without ImageBitmaps: the piece on a canvas of its own.
+            var c = document.createElement('canvas');
+            c.width = p.w;
+            c.height = p.h;
+            c.getContext('2d').drawImage(img, p.x, p.y, p.w, p.h, 0, 0, p.w, p.h);
+            return c;
+          }).then(function (image) { keep(p, image); });
+        }));
       }).catch(function () {
         // A drawing that will not draw stays blank rather than hold the game.
-        ZV.pictures[sprite] = { image: null, k: k, ky: k };
+        places.forEach(function (p) { if (!ZV.pictures[p.sprite]) ZV.pictures[p.sprite] = { image: null, k: 1, ky: 1 }; });
       }).then(function () { URL.revokeObjectURL(url); });
     },
 
@@ -740,7 +805,9 @@ mergeInto(LibraryManager.library, {
           if (own) info.svg = new XMLSerializer().serializeToString(own).replace(/ x="[^"]*" y="[^"]*"/, '');
         });
         ZV.fitCanvas();
-        ZV.sprites.forEach(function (info, i) { if (info.svg) ZV.want(i, false); });
+        // The page shows the start-up screen meanwhile, so its backdrop waits
+        // until the game asks for it (on a slow start the game is past it by then).
+        ZV.sprites.forEach(function (info, i) { if (info.svg && !info.page) ZV.want(i, false); });
         ZV.progress(0.8);
         // One web font per font file; the list gives each entry its size.
         var families = {};
