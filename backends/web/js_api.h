@@ -22,8 +22,8 @@ double zv_js_canvas_scale(void);
 void zv_js_frame_begin(int whole);
 // A changed region (box: left, top, right, bottom in screen units) and `pad`
 // pixels around it: cleared, then only it is drawn on until
-// zv_js_region_end. The box may grow (a layer over the canvas holds it):
-// what is drawn must cover the box written back.
+// zv_js_region_end. The place cleared is written back into `box`: what is
+// drawn must cover it.
 void zv_js_region_begin(double* box, double pad);
 void zv_js_region_end(void);
 // A text's width in screen units, in a font of the list.

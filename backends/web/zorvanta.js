@@ -1,7 +1,8 @@
 // The browser half of the web build (an Emscripten --js-library): what C++
 // cannot do itself. Drawing on a 2D canvas from the art's vector drawings
 // (each drawn once at the canvas's resolution, when a screen first needs it;
-// the first screens' while the module still downloads), text in the game's fonts, Web
+// the first screens' while the module still downloads; a frame that differs
+// from the last in a few places redraws only those), text in the game's fonts, Web
 // Audio, fetch, the two dialogs as HTML overlays, pointer input, IndexedDB
 // storage, the screen wake lock, the start-up splash and the live region.
 // The C prototypes are in backends/web/js_api.h; answers go back through the
@@ -17,9 +18,6 @@ mergeInto(LibraryManager.library, {
       ZV.H = height;
       ZV.canvas = document.getElementById('screen');
       ZV.ctx = ZV.canvas.getContext('2d', { alpha: false });
-      ZV.g = ZV.ctx;    // where drawing goes now: the canvas or a layer over it
-      ZV.shift = { x: 0, y: 0 };  // that layer's place on the canvas, in canvas pixels
-      ZV.layers = [];   // small canvases over the canvas for the places that change
       ZV.view = { s: 1, ox: 0, oy: 0 };
       ZV.sprites = [];  // by place in the sprite list: {w, h, ox, oy, frames, svg}; svg null until it came
       ZV.pictures = []; // by place in the sprite list: {image, k} once drawn at k pixels a unit
@@ -80,9 +78,6 @@ mergeInto(LibraryManager.library, {
       ZV.ctx.setTransform(1, 0, 0, 1, 0, 0);
       ZV.ctx.fillStyle = '#000';
       ZV.ctx.fillRect(0, 0, w, h);
-      ZV.dropLayers();
-      // CSS pixels to a canvas pixel, and where the canvas stands, for the layers.
-      ZV.layerPlace = { k: c.clientWidth / w, left: c.offsetLeft, top: c.offsetTop };
       ZV.stale = true;
       ZV.resized = false;
       // Letterbox: the whole play area, as large as fits, centred.
@@ -95,73 +90,6 @@ mergeInto(LibraryManager.library, {
         var p = ZV.pictures[i];
         if (p && Math.abs(p.k - s) > 0.1 * s) ZV.pictures[i] = null;
       }
-    },
-
-    // --- layers: a frame that changes only a few places (a twinkling star, a
-    // sliding block) draws those places on small canvases of their own over
-    // the canvas, so the browser hands over a few small pictures instead of
-    // the whole screen again; a frame drawn whole removes them ---
-
-    MAX_LAYERS: 6,
-    // Canvas pixels a layer grows by beyond what it must hold, so that a
-    // growing star does not resize it every frame.
-    LAYER_SLACK: 24,
-
-    dropLayers: function () {
-      ZV.layers.forEach(function (l) { l.c.remove(); });
-      ZV.layers = [];
-    },
-
-    // The layer to draw the canvas-pixel box [x0, x1) x [y0, y1) on: one that
-    // meets it, grown to hold it, or a new one; the least used one goes back
-    // onto the canvas when there are too many.
-    layerFor: function (x0, y0, x1, y1) {
-      var near = 8, slack = ZV.LAYER_SLACK, v = ZV.view;
-      ZV.layerUses = (ZV.layerUses || 0) + 1;
-      var grow = function (l, a, b, c, d) {
-        ZV.placeLayer(l, Math.max(Math.floor(v.ox), a - slack), Math.max(Math.floor(v.oy), b - slack),
-                      Math.min(Math.ceil(v.ox + ZV.W * v.s), c + slack), Math.min(Math.ceil(v.oy + ZV.H * v.s), d + slack));
-      };
-      for (var i = 0; i < ZV.layers.length; ++i) {
-        var l = ZV.layers[i];
-        if (x0 < l.x1 + near && l.x0 < x1 + near && y0 < l.y1 + near && l.y0 < y1 + near) {
-          if (x0 < l.x0 || y0 < l.y0 || x1 > l.x1 || y1 > l.y1) {
-            grow(l, Math.min(x0, l.x0), Math.min(y0, l.y0), Math.max(x1, l.x1), Math.max(y1, l.y1));
-          }
-          l.used = ZV.layerUses;
-          return l;
-        }
-      }
-      if (ZV.layers.length >= ZV.MAX_LAYERS) {
-        // What the least used layer shows goes onto the canvas beneath it.
-        var old = ZV.layers.reduce(function (a, b) { return a.used <= b.used ? a : b; });
-        ZV.ctx.save();
-        ZV.ctx.setTransform(1, 0, 0, 1, 0, 0);
-        ZV.ctx.globalAlpha = 1;
-        ZV.ctx.drawImage(old.c, old.x0, old.y0);
-        ZV.ctx.restore();
-        old.c.remove();
-        ZV.layers.splice(ZV.layers.indexOf(old), 1);
-      }
-      var c = document.createElement('canvas');
-      c.className = 'zv-layer';
-      c.setAttribute('aria-hidden', 'true');
-      ZV.canvas.parentNode.appendChild(c);
-      var layer = { c: c, g: c.getContext('2d', { alpha: false }), used: ZV.layerUses };
-      grow(layer, x0, y0, x1, y1);
-      ZV.layers.push(layer);
-      return layer;
-    },
-
-    placeLayer: function (l, x0, y0, x1, y1) {
-      l.x0 = x0; l.y0 = y0; l.x1 = x1; l.y1 = y1;
-      l.c.width = x1 - x0;
-      l.c.height = y1 - y0;
-      var k = ZV.layerPlace.k, st = l.c.style;
-      st.left = ZV.layerPlace.left + x0 * k + 'px';
-      st.top = ZV.layerPlace.top + y0 * k + 'px';
-      st.width = (x1 - x0) * k + 'px';
-      st.height = (y1 - y0) * k + 'px';
     },
 
     // --- pictures: each sprite's drawing, all its frames side by side, drawn
@@ -932,13 +860,9 @@ mergeInto(LibraryManager.library, {
   zv_js_frame_begin: function (whole) {
     if (ZV.resized) ZV.fitCanvas();
     var g = ZV.ctx, v = ZV.view;
-    ZV.g = g;
-    ZV.shift.x = ZV.shift.y = 0;
     ZV.whole = !!whole;
-    // A frame of regions leaves the canvas itself alone (each region clips
-    // itself): a canvas touched at all is handed to the browser whole again.
+    // A frame of regions leaves the rest of the canvas alone (each region clips itself).
     if (!whole) return;
-    ZV.dropLayers();
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.globalAlpha = 1;
     g.fillStyle = '#000';
@@ -952,44 +876,34 @@ mergeInto(LibraryManager.library, {
   // void zv_js_region_begin(double* box, double pad);
   // box: left, top, right, bottom in screen units. The region on whole canvas
   // pixels, `pad` pixels wider, is cleared and becomes the only place drawn
-  // on until zv_js_region_end: on a layer of its own where one can be had,
-  // whose whole box (written back to `box`) is then drawn.
+  // on until zv_js_region_end; `box` gets the place cleared, which what is
+  // drawn must cover.
   zv_js_region_begin__deps: ['$ZV'],
   zv_js_region_begin: function (box, pad) {
-    var v = ZV.view, at = box >> 3;
+    var g = ZV.ctx, v = ZV.view, at = box >> 3;
     var x0 = Math.floor(v.ox + HEAPF64[at] * v.s - pad), y0 = Math.floor(v.oy + HEAPF64[at + 1] * v.s - pad);
     var x1 = Math.ceil(v.ox + HEAPF64[at + 2] * v.s + pad), y1 = Math.ceil(v.oy + HEAPF64[at + 3] * v.s + pad);
-    // Layers stay inside the play area.
+    // Inside the play area.
     x0 = Math.max(x0, Math.floor(v.ox)); y0 = Math.max(y0, Math.floor(v.oy));
     x1 = Math.min(x1, Math.ceil(v.ox + ZV.W * v.s)); y1 = Math.min(y1, Math.ceil(v.oy + ZV.H * v.s));
-    var layer = x1 > x0 && y1 > y0 ? ZV.layerFor(x0, y0, x1, y1) : null;
-    var g = layer ? layer.g : ZV.ctx;
-    if (layer) {
-      x0 = layer.x0; y0 = layer.y0; x1 = layer.x1; y1 = layer.y1;
-      ZV.shift.x = x0;
-      ZV.shift.y = y0;
-    }
     HEAPF64[at] = (x0 - v.ox) / v.s;
     HEAPF64[at + 1] = (y0 - v.oy) / v.s;
     HEAPF64[at + 2] = (x1 - v.ox) / v.s;
     HEAPF64[at + 3] = (y1 - v.oy) / v.s;
-    ZV.g = g;
     g.save();
     g.setTransform(1, 0, 0, 1, 0, 0);
     g.globalAlpha = 1;
     g.beginPath();
-    g.rect(x0 - ZV.shift.x, y0 - ZV.shift.y, x1 - x0, y1 - y0);
+    g.rect(x0, y0, x1 - x0, y1 - y0);
     g.clip();
     g.fillStyle = '#000';
-    g.fillRect(x0 - ZV.shift.x, y0 - ZV.shift.y, x1 - x0, y1 - y0);
+    g.fillRect(x0, y0, x1 - x0, y1 - y0);
   },
 
   // void zv_js_region_end(void);
   zv_js_region_end__deps: ['$ZV'],
   zv_js_region_end: function () {
-    ZV.g.restore();
-    ZV.g = ZV.ctx;
-    ZV.shift.x = ZV.shift.y = 0;
+    ZV.ctx.restore();
   },
 
   // double zv_js_text_width(const char* text, int font);
@@ -1019,11 +933,11 @@ mergeInto(LibraryManager.library, {
     if (!info || !picture || !picture.image || alpha <= 0) return;
     var n = info.frames;
     var f = ((frame % n) + n) % n;
-    var g = ZV.g, v = ZV.view;
+    var g = ZV.ctx, v = ZV.view;
     var r = -angle * Math.PI / 180;
     var c = Math.cos(r), s = Math.sin(r);
     g.setTransform(v.s * c * xscale, v.s * s * xscale, -v.s * s * yscale, v.s * c * yscale,
-                   v.ox + v.s * x - ZV.shift.x, v.oy + v.s * y - ZV.shift.y);
+                   v.ox + v.s * x, v.oy + v.s * y);
     g.globalAlpha = alpha > 1 ? 1 : alpha;
     g.drawImage(picture.image, f * info.w * picture.k, 0, info.w * picture.k, info.h * picture.ky,
                 -info.ox, -info.oy, info.w, info.h);
@@ -1034,8 +948,8 @@ mergeInto(LibraryManager.library, {
   zv_js_text__deps: ['$ZV'],
   zv_js_text: function (text, x, y, font, halign, color) {
     var f = ZV.fonts[font] || ZV.fonts[0] || { family: 'sans-serif', size: 30 };
-    var g = ZV.g, v = ZV.view;
-    g.setTransform(v.s, 0, 0, v.s, v.ox - ZV.shift.x, v.oy - ZV.shift.y);
+    var g = ZV.ctx, v = ZV.view;
+    g.setTransform(v.s, 0, 0, v.s, v.ox, v.oy);
     g.globalAlpha = 1;
     g.font = f.size + 'px "' + f.family + '", sans-serif';
     g.fillStyle = '#' + (color & 0xFFFFFF).toString(16).padStart(6, '0');
@@ -1302,7 +1216,6 @@ mergeInto(LibraryManager.library, {
     window.zorvantaStorePending = function () { return ZV.store.pending.size; };
     window.zorvantaFramesDrawn = function () { return ZV.framesDrawn; };
     window.zorvantaBuzzes = function () { return ZV.buzzes || 0; };
-    window.zorvantaLayers = function () { return ZV.layers.length; };
     // The screen wake lock held now; letting it go as the browser does when the page hides.
     window.zorvantaWakeLock = function () { return !!ZV.wake.lock; };
     window.zorvantaWakeLockLose = function () { return ZV.wake.lock ? ZV.wake.lock.release() : null; };
