@@ -733,9 +733,12 @@ mergeInto(LibraryManager.library, {
           if (own) info.svg = new XMLSerializer().serializeToString(own).replace(/ x="[^"]*" y="[^"]*"/, '');
         });
         ZV.fitCanvas();
-        // The page shows the start-up screen meanwhile, so its backdrop waits
-        // until the game asks for it (on a slow start the game is past it by then).
-        ZV.sprites.forEach(function (info, i) { if (info.svg && !info.page) ZV.want(i, false); });
+        // The page shows the start-up screen meanwhile. Started from the
+        // offline cache, the game is soon there and shows it on the canvas
+        // first, so its backdrop comes first; from the network the game comes
+        // when the start-up screen is over, so the backdrop waits until asked for.
+        var cached = !!(navigator.serviceWorker && navigator.serviceWorker.controller);
+        ZV.sprites.forEach(function (info, i) { if (info.svg && (!info.page || cached)) ZV.want(i, !!info.page); });
         ZV.progress(0.8);
         // One web font per font file; the list gives each entry its size.
         var families = {};
