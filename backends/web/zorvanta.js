@@ -740,17 +740,28 @@ mergeInto(LibraryManager.library, {
         var cached = !!(navigator.serviceWorker && navigator.serviceWorker.controller);
         ZV.sprites.forEach(function (info, i) { if (info.svg && (!info.page || cached)) ZV.want(i, !!info.page); });
         ZV.progress(0.8);
-        // One web font per font file; the list gives each entry its size.
+        // One web font per font file; the list gives each entry its size. Its
+        // plain letters (ASCII) come before the first frame; the others
+        // (accents, typographic marks), in a file of their own, after it.
         var families = {};
         var faces = [];
+        ZV.laterFaces = [];
+        var face = function (family, file, range, list) {
+          var f = new FontFace(family, 'url(' + file + ')', { unicodeRange: range });
+          list.push(function () {
+            return f.load().then(function (loaded) {
+              document.fonts.add(loaded);
+              ZV.stale = true;
+            }).catch(function () {});
+          });
+        };
         ZV.fonts = art.fonts.map(function (f) {
           if (!(f.file in families)) {
             var family = 'zv-font-' + Object.keys(families).length;
             families[f.file] = family;
             if (window.FontFace) {
-              var face = new FontFace(family, 'url(' + f.file + ')');
-              faces.push(face.load().then(function (loaded) { document.fonts.add(loaded); })
-                .catch(function () {}));
+              face(family, f.file, 'U+0020-007E', faces);
+              if (f.more) face(family, f.more, 'U+00A0-FFFF', ZV.laterFaces);
             }
           }
           return { family: families[f.file], size: f.size };
@@ -758,7 +769,7 @@ mergeInto(LibraryManager.library, {
         // Sounds come when the first level opens or the sound is switched on.
         ZV.soundList = art.sounds;
         ZV.openAudio(art.sounds);
-        return Promise.all(faces);
+        return Promise.all(faces.map(function (load) { return load(); }));
       }).catch(function () {});
     },
 
@@ -980,7 +991,7 @@ mergeInto(LibraryManager.library, {
       if (splash) splash.remove();
       ZV.canvas.setAttribute('aria-busy', 'false');
       ZV.fetchMore();
-      window.dispatchEvent(new Event('zorvanta-pictures-sent'));
+      ZV.laterFaces.forEach(function (load) { load(); });
     }
   },
 

@@ -677,7 +677,7 @@ test('the first download stays within its budget, compressed as served', () => {
   }
   report.download_bytes = total;
   report.download_files = sizes;
-  const critical = FIRST_FRAME_FILES.concat(Object.keys(sizes).filter((f) => f.startsWith('fonts/')))
+  const critical = FIRST_FRAME_FILES.concat(Object.keys(sizes).filter((f) => f.startsWith('fonts/') && !f.includes('-more')))
     .reduce((sum, f) => sum + (sizes[f] || 0), 0);
   report.before_first_frame_bytes = critical;
   console.log(`first download: ${(total / 1024).toFixed(0)} KB in ${files.length} files` +

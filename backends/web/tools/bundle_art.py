@@ -142,7 +142,9 @@ def main():
             more[i] = sprite.pop("svg")
     sounds = [{"name": r[0], "file": r[1]} for r in rows(assets + "/sounds.txt")]
     # The page loads each font as a WOFF2 cut to the letters the game shows (scripts/web).
-    fonts = [{"name": r[0], "file": re.sub(r"\.[ot]tf$", ".woff2", r[1]), "size": int(r[2])}
+    # (its plain letters; NAME-more.woff2 the rest, which comes after the first frame)
+    fonts = [{"name": r[0], "file": re.sub(r"\.[ot]tf$", ".woff2", r[1]),
+              "more": re.sub(r"\.[ot]tf$", "-more.woff2", r[1]), "size": int(r[2])}
              for r in rows(assets + "/fonts.txt")]
     with open(out + "/art.json", "w", encoding="utf-8") as f:
         json.dump({"sprites": sprites, "sounds": sounds, "fonts": fonts, "more": "art/more.json"}, f,
