@@ -31,6 +31,7 @@ mergeInto(LibraryManager.library, {
       ZV.framesDrawn = 0;
       ZV.soundList = [];
       ZV.more = null;   // the fetch of the pictures beyond the first screens'
+      ZV.laterFaces = [];  // loads of the fonts' other letters, after the first frame
       ZV.audio = { ctx: null, unlocked: false, paused: false, buffers: [], voices: [], pendingLoops: new Set(),
                    fetched: false };
       ZV.store = { map: new Map(), db: null, local: false, pending: new Map() };
@@ -745,7 +746,6 @@ mergeInto(LibraryManager.library, {
         // (accents, typographic marks), in a file of their own, after it.
         var families = {};
         var faces = [];
-        ZV.laterFaces = [];
         var face = function (family, file, range, list) {
           var f = new FontFace(family, 'url(' + file + ')', { unicodeRange: range });
           list.push(function () {
