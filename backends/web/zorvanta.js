@@ -1204,7 +1204,10 @@ mergeInto(LibraryManager.library, {
   // void zv_js_number_whole(double value, char* out, int capacity);
   // Every digit of the whole number |value|.
   zv_js_number_whole: function (value, out, capacity) {
-    stringToUTF8(BigInt(Math.abs(value)).toString(), out, capacity);
+    // toFixed is exact for whole numbers below 1e21; BigInt for the larger.
+    var a = Math.abs(value);
+    var text = a < 1e21 || typeof BigInt !== 'function' ? a.toFixed(0) : BigInt(a).toString();
+    stringToUTF8(text, out, capacity);
   },
 
   // int zv_js_number_parse(const char* text, int length, double* out);
@@ -1230,6 +1233,15 @@ mergeInto(LibraryManager.library, {
     window.zorvantaStorePending = function () { return ZV.store.pending.size; };
     window.zorvantaFramesDrawn = function () { return ZV.framesDrawn; };
     window.zorvantaBuzzes = function () { return ZV.buzzes || 0; };
+    // The module's number text: [written value, read text or error, characters read].
+    window.zorvantaNumberText = function (value, text) {
+      var p = ZV.cstr(text);
+      try {
+        return UTF8ToString(Module['_zv_web_number_text'](value, p)).split(' ');
+      } finally {
+        _free(p);
+      }
+    };
     // The screen wake lock held now; letting it go as the browser does when the page hides.
     window.zorvantaWakeLock = function () { return !!ZV.wake.lock; };
     window.zorvantaWakeLockLose = function () { return ZV.wake.lock ? ZV.wake.lock.release() : null; };

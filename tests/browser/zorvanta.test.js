@@ -322,6 +322,23 @@ test('a script of presses gives the browser the same states as the headless driv
   }
 });
 
+test('numbers are written and read in the browser as the desktop writes and reads them', async () => {
+  await openGame();
+  // What the desktop's C++ library gives (backends/web/tests/charconv_compat_test.cpp holds the logic to it).
+  const cases = [[62, '62', '62', 2], [0.1, '0.1', '0.1', 3], [1e21, '1e+21', '1e+21', 5], [1e22, '1e+22', '1e+22', 5],
+    [123456789012345680000, '123456789012345683968', '1234.5', 6], [5e-324, '5e-324', '0.5', 3],
+    [1 / 3, '0.3333333333333333', '12', 2], [-0.00042, '-0.00042', '-3.5', 4], [3e9, '3e+09', '1e400', 5],
+    [-0, '-0', 'abc', 0], [1.7976931348623157e308, '1.7976931348623157e+308', '12abc', 2]];
+  const read = { '62': '62', '0.1': '0.1', '1e+21': '1e+21', '1e+22': '1e+22', '1234.5': '1234.5', '0.5': '0.5',
+    '12': '12', '-3.5': '-3.5', '1e400': 'out_of_range', 'abc': 'invalid', '12abc': '12' };
+  for (const [value, written, text, used] of cases) {
+    const [w, r, n] = await phone.page.evaluate(([v, t]) => window.zorvantaNumberText(v, t), [value, text]);
+    assert.equal(w, written, 'writes ' + value);
+    assert.equal(r, read[text], 'reads ' + text);
+    assert.equal(Number(n), used, 'characters of ' + text);
+  }
+});
+
 test('the leaderboard list goes out by fetch and its reply reaches the game', async () => {
   const { page, context } = phone;
   await openGame();
