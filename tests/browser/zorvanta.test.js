@@ -429,11 +429,13 @@ test('the keyboard: each focus move is spoken once, and Enter works again after 
     await page.focus('#screen');
     await page.keyboard.press('Tab');
     await page.waitForFunction(() => document.getElementById('live').textContent === 'Group 1');
-    // Enter opens the name prompt; Escape cancels it; the next Enter opens it again.
+    // Enter, held as a finger holds it, opens the name prompt (whose field
+    // then takes its release); Escape cancels it; the next Enter opens it again.
     for (let round = 0; round < 2; ++round) {
-      await page.keyboard.press('Enter');
+      await page.keyboard.down('Enter');
       const dialog = page.locator('.zv-dialog[data-kind=text]');
       await dialog.waitFor({ timeout: 5000 });
+      await page.keyboard.up('Enter');
       await page.waitForTimeout(300);
       await page.keyboard.press('Escape');
       await dialog.waitFor({ state: 'detached', timeout: 5000 });
