@@ -3,7 +3,7 @@
 JOBS ?= $(shell nproc)
 BUILD := build/default
 
-.PHONY: deps deps-play build build-play play deb install test test-default test-asan test-extra fuzz bench leaderboard web assets levels clean
+.PHONY: deps deps-play build build-play play deb leaderboard-deb install test test-default test-asan test-extra soak fuzz bench leaderboard web assets levels clean
 
 deps:
 	@scripts/install-deps
@@ -30,6 +30,13 @@ deb: deps-play
 	cmake --build build/play -j $(JOBS)
 	cpack --preset deb
 
+# The leaderboard service's own package, build/play/zorvanta-leaderboard_<version>_<arch>.deb:
+# the program, its systemd unit and its settings.
+leaderboard-deb: deps-play
+	cmake --preset play >/dev/null
+	cmake --build build/play -j $(JOBS) --target zorvanta-leaderboard
+	server/package/make-deb build/play build/play
+
 # Installs the game under PREFIX (default /usr/local): games/zorvanta and share/.
 PREFIX ?= /usr/local
 install: build-play
@@ -44,6 +51,12 @@ test: deps
 	ctest --preset asan -j $(JOBS)
 	scripts/run-fuzzers
 	scripts/run-test-scripts
+
+# The CTest suite ROUNDS times beside a busy loop on every core, and which
+# tests failed how often (tests/README.md); `taskset -c 0,1 make soak` on two.
+ROUNDS ?= 20
+soak: build
+	scripts/soak $(ROUNDS)
 
 fuzz: deps
 	scripts/run-fuzzers

@@ -6,8 +6,10 @@
 // P / Pause / Escape pause; while paused any key resumes.
 #include "app/keyboard.h"
 
+#include <string>
 #include <vector>
 
+#include "puzzle/completion.h"
 #include "puzzle/level_actions.h"
 #include "puzzle/levels.h"
 
@@ -15,12 +17,9 @@ namespace zv {
 
 namespace {
 
-constexpr const char* kBackControls[] = {"back_o", "back_hs_o"};
-
 // The ring around the focused control; it lives as long as its screen.
 class FocusRing : public Behaviour {
  public:
-  void on_create(Object& self) override { self.depth = -6000; }
   void on_draw(Object& self, Canvas& canvas) override {
     Object* target = focused(self.runtime());
     if (!target) return;
@@ -42,7 +41,7 @@ class FocusRing : public Behaviour {
 std::vector<Object*> controls_of(const Game& game) {
   std::vector<Object*> out;
   for (const auto& o : game.runtime().objects())
-    if (o->alive() && o->visible && o->has_outline() && game.is_control(o->kind())) out.push_back(o.get());
+    if (o->alive() && o->visible && o->has_outline() && o->kind_def().press != Press::None) out.push_back(o.get());
   return out;
 }
 
@@ -63,6 +62,8 @@ void move_focus(Game& game, bool backwards) {
   const int n = static_cast<int>(list.size());
   const int next = at < 0 ? (backwards ? n - 1 : 0) : (at + (backwards ? n - 1 : 1)) % n;
   r->target_ = list[next]->id();
+  // A screen reader hears where the focus went.
+  if (std::string name = list[next]->spoken_name(); !name.empty()) game.runtime().say(std::move(name));
 }
 
 // A tap in the middle of the control, next frame, as the pointer would make it.
@@ -80,8 +81,8 @@ void press_focused(Game& game) {
 }
 
 void press_back(Game& game) {
-  for (const char* kind : kBackControls)
-    if (Object* o = game.runtime().first(kind)) {
+  for (const auto& o : game.runtime().objects())
+    if (o->alive() && o->kind_def().press == Press::Back) {
       tap(game.runtime(), *o);
       return;
     }
@@ -107,11 +108,12 @@ bool level_key(Game& game, Key key, bool ctrl) {
 }
 
 void on_key(Game& game, const KeyEvent& e) {
-  if (!e.down) return;
+  if (!e.down || game.files_unread()) return;
   Runtime& rt = game.runtime();
   const bool ctrl = rt.key_held(Key::Ctrl);
   if (e.key == Key::Ctrl || e.key == Key::Shift) return;
-  const bool on_level = game.levels().level(rt.screen_index()) != nullptr;
+  // A level's own screen, or a screen that holds a level (the puzzle of the day).
+  const bool on_level = game.levels().level(rt.screen_index()) != nullptr || level_controller(rt) != nullptr;
   if (on_level && (game.state().paus != 0 || game.state().level_ended)) return;  // completing: nothing acts
   if (e.key == Key::M && !ctrl) {
     game.set_muted(!game.records().muted);
@@ -139,12 +141,6 @@ void on_key(Game& game, const KeyEvent& e) {
 }  // namespace
 
 std::unique_ptr<Behaviour> make_focus_ring() { return std::make_unique<FocusRing>(); }
-
-const Object* focused_control(const Runtime& rt) {
-  const Object* o = rt.first(kFocusKind);
-  const FocusRing* r = o ? o->as<FocusRing>() : nullptr;
-  return r ? r->focused(rt) : nullptr;
-}
 
 void install_keyboard(Game& game) {
   game.runtime().set_key_listener([&game](const KeyEvent& e) { on_key(game, e); });

@@ -13,7 +13,5 @@ inline constexpr const char* kFocusKind = "focus_o";
 
 void install_keyboard(Game& game);
 std::unique_ptr<Behaviour> make_focus_ring();
-// The control the focus ring stands on, if any (the web build speaks its name).
-const Object* focused_control(const Runtime& rt);
 
 }  // namespace zv

@@ -1,6 +1,9 @@
-// Every kind of the game in one table: name, look, depth, factory. Kinds that
-// differ only in data come from their folder's table of instances. The order
-// is the registration order, which the runtime's kind indices follow.
+// Every kind of the game in one table: name, look, depth, factory, and
+// whether the player presses it (a control, or the screen's back control).
+// Kinds that differ only in data come from their folder's table of
+// instances. The order is the registration order, which the runtime's kind
+// indices follow. Nothing else sets a kind's depth or says what it is to the
+// keyboard.
 #include "app/app.h"
 #include "app/keyboard.h"
 #include "daily/kinds.h"
@@ -18,6 +21,7 @@
 #include "screens/labels.h"
 #include "screens/records_display.h"
 #include "screens/results.h"
+#include "screens/sound_notice.h"
 #include "screens/startup.h"
 #include "screens/vibration.h"
 
@@ -27,15 +31,14 @@ std::vector<KindDef> game_kinds(Game& game) {
   Game* g = &game;
   std::vector<KindDef> kinds = {
       {"goto_obj", "", 0, true, [g] { return make_start_up(*g); }},
-      {"reset_o", "reset_s", 0, true, [g] { return make_reset_control(*g); }},
+      {"reset_o", "reset_s", 0, true, [g] { return make_reset_control(*g); }, Press::Control},
   };
   auto add = [&kinds](KindDef kind) { kinds.push_back(std::move(kind)); };
   // A kind the player presses; the keyboard focus goes round these.
-  auto control = [&](KindDef kind) {
-    game.mark_control(kind.name);
+  auto control = [&](KindDef kind, Press press = Press::Control) {
+    kind.press = press;
     add(std::move(kind));
   };
-  game.mark_control("reset_o");
 
   // Puzzle play.
   for (Colour c : kColours) {
@@ -44,7 +47,7 @@ std::vector<KindDef> game_kinds(Game& game) {
          [g, blue] { return std::make_unique<Block>(*g, blue); }});
   }
   add({kMarkerKind, "empty_s", 0, true, [] { return make_marker(); }});
-  add({"yloo_mini", "yloo_mini_s", -100, true, [] { return make_decoration(); }});
+  add({"yloo_mini", "yloo_mini_s", -100, true, nullptr});
   for (const Level& level : game.levels().levels) {
     const Level* l = &level;
     add({controller_kind(level.number), "", 0, true, [g, l] { return std::make_unique<LevelController>(*g, *l); }});
@@ -61,15 +64,16 @@ std::vector<KindDef> game_kinds(Game& game) {
   add({"level_info_o", "", -10, true, [g] { return make_level_info(*g); }});
   add({"goal_count_o", "", -10, true, [g] { return std::make_unique<GoalCount>(*g); }});
 
-  // Effects.
-  add({kStarKind, "star_s", 0, true, [] { return make_star(kStarKind, 1); }});
-  add({kStar2Kind, "star_s", 0, true, [] { return make_star(kStar2Kind, 20); }});
-  add({kFadeInKind, "black_s", 0, true, [] { return make_fade_in(); }});
+  // Effects: the fade-in in front of everything, the stars behind the
+  // planets, both behind the furniture and in front of the result backdrops.
+  add({kStarKind, "star_s", 200, true, [] { return make_star(kStarKind, 1); }});
+  add({kStar2Kind, "star_s", 200, true, [] { return make_star(kStar2Kind, 20); }});
+  add({kFadeInKind, "black_s", -1e9, true, [] { return make_fade_in(); }});
   add({"sadaat", "sadaat_s", 0, true, [] { return make_firework(15, 50); }});
   add({"sadat_2", "sadat_2_s", 0, true, [] { return make_firework(20, 35); }});
   // A screen's background picture: the layout names its look.
   add({"backdrop_o", "", 1e6, true, nullptr});
-  add({"planets_o", "planets_s", 0, true, [] { return make_planets(); }});
+  add({"planets_o", "planets_s", 100, true, nullptr});
 
   // Menus and result screens.
   for (const LevelButtonRow& row : level_button_table())
@@ -84,7 +88,8 @@ std::vector<KindDef> game_kinds(Game& game) {
     add({row.kind, kLabelLook, 0, true, [g, &row] { return make_time_label(*g, row); }});
   for (const CaptionRow& row : caption_table()) add({row.kind, "", 0, true, [&row] { return make_caption(row); }});
   for (const ControlRow& row : control_table())
-    control({row.kind, row.look, 0, true, [g, &row] { return make_control(*g, row); }});
+    control({row.kind, row.look, 0, true, [g, &row] { return make_control(*g, row); }},
+            row.back ? Press::Back : Press::Control);
 
   // Records and the keyboard.
   add({"win_stats_o", "", 0, true, [g] { return make_won_stats(*g); }});
@@ -102,6 +107,9 @@ std::vector<KindDef> game_kinds(Game& game) {
 
   // The puzzle of the day.
   for (KindDef& kind : daily_kinds(game)) add(std::move(kind));
+
+  // The sound switch's notice, wherever it is switched.
+  add({kSoundNoticeKind, "", 0, true, [g] { return make_sound_notice(*g); }});
   return kinds;
 }
 

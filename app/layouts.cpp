@@ -36,6 +36,18 @@ std::optional<ScreenLayouts> parse_layouts(std::string_view text, std::string* e
       continue;
     }
     if (where == None) return fail("an object before the first [screen]");
+    if (w[0] == "title") {
+      // title "WORDS": the rest of the line, inside its quotes.
+      const std::string_view text = line.substr(0, line.find('#'));
+      const std::size_t open = text.find('"'), close = text.rfind('"');
+      if (open == std::string_view::npos || close == open || text.find_first_not_of(" \t\r", close + 1) != std::string_view::npos)
+        return fail("expected: title \"WORDS\"");
+      std::string& title = where == Screen ? out.screens.back().title : out.level_title;
+      if (!title.empty()) return fail("a second title");
+      title = std::string(text.substr(open + 1, close - open - 1));
+      if (title.empty()) return fail("an empty title");
+      continue;
+    }
     if (where == Level && w.size() == 1 && w[0] == "level") {
       if (level_mark) return fail("`level` stands twice in [level]");
       level_mark = true;

@@ -1,7 +1,8 @@
 #pragma once
-// Reads assets/screens.txt: which objects stand where on each screen, in
-// creation order. The section [level] is the furniture of every level screen;
-// its line `level` marks where each level's own objects go.
+// Reads assets/screens.txt: each screen's spoken title and which objects
+// stand where on it, in creation order. The section [level] is the furniture
+// of every level screen; its line `level` marks where each level's own
+// objects go, and {level} in its title stands for the level's number.
 
 #include <optional>
 #include <string>
@@ -16,6 +17,7 @@ struct ScreenLayouts {
   std::vector<ScreenLayout> screens;  // in file order, without [level]
   std::vector<Placement> level_before;  // level furniture before the level's own objects
   std::vector<Placement> level_after;   // and after them
+  std::string level_title;              // with {level} for the number
 };
 
 // nullopt and "screens.txt:LINE: what is wrong" in *error on a malformed file.

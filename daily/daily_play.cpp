@@ -21,11 +21,15 @@ DailyLevel as_level(const daily::Puzzle& p) {
   file.goal = LetterGrid{p.goal.cols, p.goal.rows, {}};
   for (const auto& e : p.goal.entries) file.goal.letters += e ? colour_letter(*e) : kNoCellLetter;
   for (const PlacedColour& g : level_goal(file))
-    out.level.goal.push_back({std::string(colour_kind(g.colour)), double(g.x), double(g.y)});
+    out.level.goal.push_back({std::string(colour_kind(g.colour)), double(g.x), double(g.y), g.colour});
   return out;
 }
 
 }  // namespace
+
+DailyPlay::DailyPlay(Game& game) : game_(game) {
+  game.runtime().set_reply_listener([this](const HttpReply& reply) { queue_.answer(game_.runtime(), reply); });
+}
 
 daily::Date DailyPlay::today(Runtime& runtime) const { return daily::utc_date(runtime.device().utc_seconds()); }
 

@@ -1,13 +1,15 @@
 #pragma once
 // What the daily screens share while the game runs: the puzzles of the day
 // (made once each, from the device's UTC date), which day the ranking screen
-// shows, and the requests to the service. Owned by the daily kinds'
+// shows, the requests to the service and the queue of plays on their way
+// there, which hears its answers on every screen. Owned by the daily kinds'
 // registration (kinds.cpp); the board, ranking and menu objects use it.
 
 #include <cstdint>
 #include <map>
 #include <string>
 
+#include "daily/play_queue.h"
 #include "game/game.h"
 #include "model/daily.h"
 #include "puzzle/levels.h"
@@ -21,7 +23,8 @@ struct DailyLevel {
 
 class DailyPlay {
  public:
-  explicit DailyPlay(Game& game) : game_(game) {}
+  // Listens for the queue's answers (the runtime's reply listener).
+  explicit DailyPlay(Game& game);
 
   Game& game() { return game_; }
   // The device's UTC date now.
@@ -29,13 +32,8 @@ class DailyPlay {
   daily::Date yesterday(Runtime& runtime) const;
   const DailyLevel& level_of(const daily::Date& date);
 
-  // The puzzle the board screen plays (set when it starts); its level also
-  // stands in `board_level`, which the board's level controller reads.
-  const DailyLevel* playing() const { return playing_; }
-  void play(const DailyLevel* level) {
-    playing_ = level;
-    board_level = level->level;
-  }
+  // The puzzle the board screen plays, as a level (set when it starts),
+  // which the board's level controller reads.
   Level board_level;
 
   // The ranking screen shows today's ranking, or yesterday's final one.
@@ -44,11 +42,12 @@ class DailyPlay {
   // Requests: the day's ranking, and a queued play sent to be ranked.
   int request_ranking(Runtime& runtime, const daily::Date& date);
   int send_play(Runtime& runtime, const std::string& date, const std::string& run, std::int64_t frames);
+  PlayQueue& queue() { return queue_; }
 
  private:
   Game& game_;
   std::map<std::int64_t, DailyLevel> levels_;   // by day number
-  const DailyLevel* playing_ = nullptr;
+  PlayQueue queue_;
 };
 
 // The request bodies, every value form-encoded.

@@ -3,18 +3,22 @@
 #include <algorithm>
 
 #include "model/daily.h"
-#include "platform/text_lines.h"
 
 namespace zv {
 
 namespace {
 
-// The dates with a section, in the file's own list (INI has no list of sections).
+// The file's own list of its dates, kept for the versions of the game that
+// read it; the dates themselves are the sections named by one.
 constexpr const char* kIndexSection = "daily";
 constexpr const char* kIndexKey = "dates";
 
-std::vector<std::string> dates_in(IniFile& ini) {
-  return words_of(ini.read_text(kIndexSection, kIndexKey, ""));
+// The dates with a section, oldest first (the sections come in name order).
+std::vector<std::string> dates_in(const IniFile& ini) {
+  std::vector<std::string> out;
+  for (const std::string& section : ini.sections())
+    if (daily::parse_date(section)) out.push_back(section);
+  return out;
 }
 
 // Days kept before the newest play's.
@@ -88,11 +92,13 @@ std::vector<DailyRecord> queued_daily_plays(Runtime& runtime) {
   return out;
 }
 
-void mark_daily_sent(Runtime& runtime, const std::string& date) {
+void mark_daily_sent(Runtime& runtime, const DailyRecord& play) {
   IniFile& ini = runtime.ini();
   if (!ini.exists(kDailyFile)) return;
   ini.open(kDailyFile);
-  if (ini.read_number(date, "queued", 0) != 0) ini.write_number(date, "queued", 0);
+  // A better play kept since stays queued.
+  if (ini.read_number(play.date, "queued", 0) != 0 && ini.read_text(play.date, "run", "") == play.run)
+    ini.write_number(play.date, "queued", 0);
   ini.close();
 }
 

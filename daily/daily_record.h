@@ -31,10 +31,12 @@ std::optional<DailyRecord> read_daily_record(Runtime& runtime, const std::string
 // in fewer frames), and queues it to be sent. True when it was kept.
 bool keep_daily_play(Runtime& runtime, const DailyRecord& play);
 
-// The dates whose best play waits to be sent, oldest first.
+// The dates whose best play waits to be sent, oldest first: every date the
+// file has a section for, whether or not its index names it.
 std::vector<DailyRecord> queued_daily_plays(Runtime& runtime);
 
-// The service answered the date's play: it is not sent again.
-void mark_daily_sent(Runtime& runtime, const std::string& date);
+// The service took the play, or refused it for good: it is not sent again
+// (unless a better play of its date was kept since).
+void mark_daily_sent(Runtime& runtime, const DailyRecord& play);
 
 }  // namespace zv

@@ -27,40 +27,24 @@ void draw_miniature(Canvas& canvas, const LetterGrid& grid, const LetterGrid& ce
 
 }  // namespace
 
-void PlaySender::send_all(DailyPlay& play, Runtime& runtime) {
-  for (const DailyRecord& r : queued_daily_plays(runtime)) {
-    bool in_flight = false;
-    for (const auto& [id, date] : sent_) in_flight |= date == r.date;
-    if (!in_flight) sent_[play.send_play(runtime, r.date, r.run, r.frames)] = r.date;
-  }
-}
-
-bool PlaySender::answer(Runtime& runtime, const HttpReply& reply) {
-  auto it = sent_.find(reply.id);
-  if (it == sent_.end()) return false;
-  if (reply.status == 0 && reply.http_status >= 200 && reply.http_status < 500) mark_daily_sent(runtime, it->second);
-  sent_.erase(it);
-  return true;
-}
-
 void DailyRankingList::on_create(Object& self) {
   Runtime& rt = self.runtime();
   date_ = play_.showing_yesterday ? play_.yesterday(rt) : play_.today(rt);
   level_ = &play_.level_of(date_);
   own_ = read_daily_record(rt, daily::format_date(date_));
-  sender_.send_all(play_, rt);
-  if (!sender_.waiting()) post_ = play_.request_ranking(rt, date_);
+  play_.queue().send_due(play_, rt);
+  if (!play_.queue().waiting()) post_ = play_.request_ranking(rt, date_);
 }
 
 void DailyRankingList::on_http_reply(Object& self, const HttpReply& reply) {
   Runtime& rt = self.runtime();
-  if (sender_.answer(rt, reply)) {
+  if (reply.id != post_) {
+    // The queue has heard it first: a play answered may be sent now.
     own_ = read_daily_record(rt, daily::format_date(date_));
     // The ranking is asked for once the plays are in.
-    if (!sender_.waiting() && post_ == 0) post_ = play_.request_ranking(rt, date_);
+    if (post_ == 0 && !play_.queue().waiting()) post_ = play_.request_ranking(rt, date_);
     return;
   }
-  if (reply.id != post_) return;
   loading_ = false;
   if (reply.status == 0 && reply.http_status == 200) ranking_ = read_daily_reply(reply.body);
 }

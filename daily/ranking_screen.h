@@ -1,11 +1,10 @@
 #pragma once
 // The day's ranking (daily_rank_room): daily_ranking_o first sends the plays
-// that wait in daily.ini, then asks for the day's top ten and the player's
-// own rank, and shows them with the player's own result and the day's
-// puzzle; daily_day_o switches between today and yesterday's final ranking.
-// PlaySender is also used by the menu's Daily control.
+// that wait in daily.ini (the queue, play_queue.h), then, once none is on
+// its way, asks for the day's top ten and the player's own rank, and shows
+// them with the player's own result and the day's puzzle; daily_day_o
+// switches between today and yesterday's final ranking.
 
-#include <map>
 #include <optional>
 #include <string>
 
@@ -15,24 +14,13 @@
 
 namespace zv {
 
-// Sends every queued play once and marks it sent when the service answers:
-// any answer but a failure of the service itself (5xx), which leaves it queued.
-class PlaySender {
- public:
-  void send_all(DailyPlay& play, Runtime& runtime);
-  // True when the reply answered one of the plays this sender sent.
-  bool answer(Runtime& runtime, const HttpReply& reply);
-  bool waiting() const { return !sent_.empty(); }
-
- private:
-  std::map<int, std::string> sent_;   // request id -> date
-};
-
 class DailyRankingList : public Behaviour {
  public:
   explicit DailyRankingList(DailyPlay& play) : play_(play) {}
 
   void on_create(Object& self) override;
+  // Plays due again after a failure go while the ranking shows.
+  void on_step(Object& self) override { play_.queue().send_due(play_, self.runtime()); }
   void on_http_reply(Object& self, const HttpReply& reply) override;
   void on_draw(Object& self, Canvas& canvas) override;
   void describe(FieldSink& out) const override;
@@ -44,7 +32,6 @@ class DailyRankingList : public Behaviour {
   daily::Date date_;
   const DailyLevel* level_ = nullptr;
   std::optional<DailyRecord> own_;
-  PlaySender sender_;
   int post_ = 0;
   bool loading_ = true;
   DailyRanking ranking_;

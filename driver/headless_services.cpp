@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/fresh_seed.h"
+#include "backends/common/fresh_seed.h"
 
 namespace zv {
 

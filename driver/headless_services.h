@@ -97,7 +97,6 @@ class RecordingDialogs : public DialogHost {
     pending_.push_back({id, kind, prompt, default_text});
   }
   const std::vector<Pending>& pending() const { return pending_; }
-  bool showing() const override { return !pending_.empty(); }
   void answered(int id);
 
  private:

@@ -1,6 +1,7 @@
 #pragma once
 // Decoration that brings screens to life: twinkling stars, the fade-in from
-// black of level screens, fireworks and the planets.
+// black of level screens and fireworks; app/kinds.cpp registers them with
+// their depths (the planets are a plain look).
 
 #include <memory>
 #include <string>
@@ -14,6 +15,5 @@ std::unique_ptr<Behaviour> make_star(std::string kind, int start_delay);
 std::unique_ptr<Behaviour> make_fade_in();
 // Bursts after `first` frames, then every `period` frames.
 std::unique_ptr<Behaviour> make_firework(int first, int period);
-std::unique_ptr<Behaviour> make_planets();
 
 }  // namespace zv

@@ -1,5 +1,5 @@
 // Decoration that brings screens to life: twinkling stars, the fade-in from
-// black of level screens, fireworks and the planets.
+// black of level screens and fireworks (the planets are a plain look).
 #include <cmath>
 
 #include "effects/effects.h"
@@ -9,7 +9,7 @@ namespace zv {
 namespace {
 
 // Grows for 51 frames, shrinks for 50, then reappears somewhere else on the
-// 650 × 1200 screen as a new star of the same kind. Drifts left all along.
+// screen as a new star of the same kind. Drifts left all along.
 class Star : public Behaviour {
  public:
   Star(std::string kind, int start_delay) : kind_(std::move(kind)), start_delay_(start_delay) {}
@@ -17,7 +17,6 @@ class Star : public Behaviour {
   void on_create(Object& self) override {
     self.alpha = 0;
     self.xscale = self.yscale = 0;
-    self.depth = 200;
     numb_ = 0;
     self.set_timer(0, start_delay_);
   }
@@ -40,8 +39,8 @@ class Star : public Behaviour {
         break;
       case Phase::Respawn: {
         Runtime& rt = self.runtime();
-        int x = rt.random_int(1, 650);
-        int y = rt.random_int(1, 1200);
+        int x = rt.random_int(1, static_cast<int>(kScreenWidth));
+        int y = rt.random_int(1, static_cast<int>(kScreenHeight));
         rt.destroy(self);
         rt.create(kind_, x, y);
         return;
@@ -66,13 +65,10 @@ class Star : public Behaviour {
 // Covers the screen in black and fades out over ten frames.
 class FadeIn : public Behaviour {
  public:
-  static constexpr double kFrontDepth = -1e9;
-
   void on_create(Object& self) override {
     self.x = self.y = 0;
     self.xscale = self.yscale = 100;
     self.alpha = 1;
-    self.depth = kFrontDepth;
     self.set_timer(0, 1);
   }
 
@@ -113,11 +109,6 @@ class Firework : public Behaviour {
   int first_, period_;
 };
 
-class Planets : public Behaviour {
- public:
-  void on_create(Object& self) override { self.depth = 100; }
-};
-
 }  // namespace
 
 std::unique_ptr<Behaviour> make_star(std::string kind, int start_delay) {
@@ -125,6 +116,5 @@ std::unique_ptr<Behaviour> make_star(std::string kind, int start_delay) {
 }
 std::unique_ptr<Behaviour> make_fade_in() { return std::make_unique<FadeIn>(); }
 std::unique_ptr<Behaviour> make_firework(int first, int period) { return std::make_unique<Firework>(first, period); }
-std::unique_ptr<Behaviour> make_planets() { return std::make_unique<Planets>(); }
 
 }  // namespace zv

@@ -27,7 +27,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string moves;
     for (const auto& s : *slides) moves += zv::move_letter(s.move);
     const auto end = puzzle.board.apply_all(moves);
-    if (!end || !zv::goal_met(*end, puzzle.goal) || finish < zv::daily::earliest_finish(slides->back().frame)) std::abort();
+    // The goal test comes after the last slide, never before frame 21.
+    if (!end || !zv::goal_met(*end, puzzle.goal) || finish <= slides->back().frame ||
+        finish <= zv::kGoalCheckFrames)
+      std::abort();
   }
   return 0;
 }

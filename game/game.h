@@ -3,7 +3,6 @@
 // record, the player's records, the settings and the levels. app/App owns
 // it, registers every kind and screen, and starts the game.
 
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -16,7 +15,9 @@
 namespace zv {
 
 struct LevelContent;  // puzzle/levels.h
-struct Level;
+
+// The sound switch's notice.
+inline const char* sound_notice_text(bool muted) { return muted ? "Sound Off" : "Sound On"; }
 
 class Game {
  public:
@@ -31,31 +32,30 @@ class Game {
   const GameSettings& settings() const { return settings_; }
   const LevelContent& levels() const { return levels_; }
 
-  // Turns music and sounds off or on, and keeps the choice in records.ini.
-  void set_muted(bool muted) {
+  // Turns music and sounds off or on, keeps the choice in records.ini and
+  // shows a short notice on the screen ("Sound Off", "Sound On"). False, and
+  // nothing changes, while the start-up has not read the records yet.
+  bool set_muted(bool muted) {
+    if (files_unread()) return false;
     records_.muted = muted;
     runtime_.audio().set_muted(muted);
     write_records(runtime_, records_);
+    runtime_.each(kSoundNoticeKind, [this](Object& old) { runtime_.destroy(old); });  // one at a time
+    if (runtime_.has_kind(kSoundNoticeKind)) runtime_.create(kSoundNoticeKind, 0, 0);
+    runtime_.say(sound_notice_text(muted));  // for a screen reader too
+    return true;
   }
 
-  // Vibration on a slide and a solve (screens/vibration.h): on unless the
+  // Vibration on a slide and a solve (game/vibration.h): on unless the
   // player switched it off.
   bool vibration_on() const { return vibration_on_; }
   void set_vibration_on(bool on) { vibration_on_ = on; }
 
-  // A level on a screen of its own, not one of the 45 level screens (the
-  // puzzle of the day): the level controls and keys act on it there.
-  void set_screen_level(std::string screen, const Level* level) {
-    screen_level_screen_ = std::move(screen);
-    screen_level_ = level;
-  }
-  const Level* screen_level(std::string_view screen) const {
-    return screen == screen_level_screen_ ? screen_level_ : nullptr;
-  }
-
-  // Kinds the player can press; the keyboard focus moves between them.
-  void mark_control(std::string_view kind) { controls_.insert(std::string(kind)); }
-  bool is_control(std::string_view kind) const { return controls_.count(std::string(kind)) > 0; }
+  // The start-up screen reads the player's files two frames in; until then
+  // nothing may write them and no key acts (a key held while the game
+  // starts must not wipe what it has not read).
+  void set_files_read(bool read) { files_read_ = read; }
+  bool files_unread() const { return !files_read_ && runtime_.screen() == kStartScreen; }
 
  private:
   Runtime& runtime_;
@@ -63,9 +63,7 @@ class Game {
   GameState state_;
   Records records_;
   const LevelContent& levels_;
-  std::set<std::string> controls_;
-  std::string screen_level_screen_;
-  const Level* screen_level_ = nullptr;
+  bool files_read_ = false;
   bool vibration_on_ = true;
 };
 

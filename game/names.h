@@ -24,5 +24,7 @@ std::string level_screen_name(int level);
 inline constexpr const char* kFadeInKind = "black_fade_in_o";
 inline constexpr const char* kStarKind = "star_o";
 inline constexpr const char* kStar2Kind = "star2_o";
+// The short notice of the sound switch (screens/), made wherever it is switched.
+inline constexpr const char* kSoundNoticeKind = "sound_notice_o";
 
 }  // namespace zv

@@ -1,5 +1,6 @@
 #include "game/records.h"
 
+#include <optional>
 #include <string>
 
 namespace zv {
@@ -10,6 +11,18 @@ constexpr const char* kSound = "SOUND";
 constexpr const char* kTotal = "TOTAL";
 
 std::string section_of(int level) { return "LEVEL" + std::to_string(level); }
+
+// The most any count or time of the file can be: 31 years of seconds, far
+// more moves than anyone makes, and small enough for an int.
+constexpr double kMostRecorded = 1e9;
+
+// A count or time from the file; a negative or larger number is no record,
+// as if the key were not there.
+std::optional<double> recorded(const IniFile& ini, const std::string& section, const char* key) {
+  const double v = ini.read_number(section, key, -1);
+  if (v < 0 || v > kMostRecorded) return std::nullopt;
+  return v;
+}
 
 }  // namespace
 
@@ -53,18 +66,24 @@ void load_records(Runtime& runtime, Records& records) {
   ini.open(kRecordsFile);
   Records r;
   r.muted = ini.read_number(kSound, "muted", 0) != 0;
-  r.total_moves = ini.read_number(kTotal, "moves", 0);
-  r.total_hints = ini.read_number(kTotal, "hints", 0);
-  r.time_played = ini.read_number(kTotal, "played", 0);
+  r.total_moves = recorded(ini, kTotal, "moves").value_or(0);
+  r.total_hints = recorded(ini, kTotal, "hints").value_or(0);
+  r.time_played = recorded(ini, kTotal, "played").value_or(0);
   for (int n = 1; n <= kRecordLevels; ++n) {
     LevelRecord& l = *r.level(n);
     const std::string s = section_of(n);
-    l.solved = ini.read_number(s, "solved", 0) != 0;
-    l.best_time = ini.read_number(s, "time", 0);
-    l.fewest_moves = static_cast<int>(ini.read_number(s, "moves", 0));
-    l.best_stars = static_cast<int>(ini.read_number(s, "stars", 0));
-    if (l.best_stars < 0 || l.best_stars > 3) l.best_stars = 0;  // a damaged file shows no stars
-    l.hints = static_cast<int>(ini.read_number(s, "hints", 0));
+    // A solve counts with its best time and moves only: without them (or
+    // with no move at all) the level's first real solve sets them.
+    const auto time = recorded(ini, s, "time");
+    const auto moves = recorded(ini, s, "moves");
+    l.solved = ini.read_number(s, "solved", 0) != 0 && time && moves && *moves >= 1;
+    if (l.solved) {
+      l.best_time = *time;
+      l.fewest_moves = static_cast<int>(*moves);
+    }
+    const double stars = recorded(ini, s, "stars").value_or(0);
+    l.best_stars = stars <= 3 ? static_cast<int>(stars) : 0;  // a damaged file shows no stars
+    l.hints = static_cast<int>(recorded(ini, s, "hints").value_or(0));
   }
   ini.close();
   records = r;

@@ -3,18 +3,12 @@
 // is owned by Game and handed to the behaviours that need it.
 
 #include <string>
-#include <vector>
 
 namespace zv {
 
-// One slide made on a level screen: which block, and by how much it moved.
-struct SlideRecord {
-  int block = 0;  // object id
-  double dx = 0, dy = 0;
-};
-
 // The player's doings on the current (or the last) level screen. A new
-// level screen starts it afresh; the won screen reads the finished one.
+// level screen starts it afresh; the won screen reads the finished one. The
+// slides themselves are the level's play's (puzzle/level_play.h).
 struct LevelVisit {
   int level = 0;    // 0 before the first level screen
   int moves = 0;    // slides made, undos included; a restart sets 0
@@ -22,7 +16,6 @@ struct LevelVisit {
   int par = 0;      // the level's recorded solution length
   int hints = 0;    // hints asked for on this visit
   int stars = 0;    // earned by solving it; 0 until then and for a skip
-  std::vector<SlideRecord> slides;  // since the start or the last restart, for undo
 };
 
 struct GameState {

@@ -29,7 +29,9 @@ ShownRows shown_rows_with_player(const HiscoreRows& rows, double total, const st
   for (int k = 1; k <= kHiscoreRows; ++k) {
     const double low = k == 1 ? 0 : rows[k - 2].value2;
     const double high = rows[k - 1].value2;
-    if (strictly_between(low, total, high)) {
+    // Entries that do not rise could admit the player on several rows; the
+    // first one takes it, and the player shows once.
+    if (shift == 0 && strictly_between(low, total, high)) {
       out[k - 1] = {numbered(k, name), time_text};
       shift = 1;
     } else {

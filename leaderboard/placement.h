@@ -19,8 +19,9 @@ using ShownRows = std::array<ShownRow, kHiscoreRows>;
 ShownRows shown_rows(const HiscoreRows& rows);
 
 // Row k is the player's when the time of the entry above it (0 for row 1)
-// < total < the time of the entry at k, both strictly; every entry below
-// then moves down one row. *movestep ends as 1 once the player's row is shown.
+// < total < the time of the entry at k, both strictly, and no row above is
+// the player's; every entry below then moves down one row. *movestep ends
+// as 1 once the player's row is shown.
 ShownRows shown_rows_with_player(const HiscoreRows& rows, double total, const std::string& name,
                                  const std::string& time_text, int* movestep);
 

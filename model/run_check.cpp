@@ -1,7 +1,5 @@
 #include "model/run_check.h"
 
-#include <unordered_map>
-
 namespace zv::daily {
 
 std::string format_run(const std::vector<Slide>& slides) {
@@ -38,7 +36,7 @@ std::optional<std::vector<Slide>> parse_run(std::string_view text) {
   return slides;
 }
 
-std::int64_t earliest_finish(std::int64_t last_slide_frame) { return last_slide_frame + kGoalCheckFrames; }
+std::int64_t goal_test_after(std::int64_t frame) { return frame + kGoalCheckFrames; }
 
 std::int64_t seconds_at(std::int64_t frame) { return frame < 1 ? 0 : (frame - 1) / kFramesPerSecond; }
 
@@ -51,30 +49,17 @@ RunResult check_run(const Board& start, const GoalPattern& goal, const std::vect
   };
   if (slides.empty()) return refuse("the run has no slides");
   if (slides.size() > kMaxRunSlides) return refuse("the run is too long");
-  Board board = start;
-  // The frame from which the block resting on a cell may start again.
-  std::unordered_map<int, std::int64_t> rests_from;
-  std::int64_t previous = 0;
+  BoardRun run(start);
   for (std::size_t i = 0; i < slides.size(); ++i) {
-    const Slide& s = slides[i];
-    const std::string at = "slide " + std::to_string(i + 1) + ": ";
-    // Frame 0 only builds the screen. Keys may start several blocks in one frame.
-    if (s.frame < 1) return refuse(at + "starts in frame 0");
-    if (s.frame < previous) return refuse(at + "starts before the one before");
-    std::optional<Board> next = board.apply(s.move);
-    if (!next) return refuse(at + "no block can make it");
-    // After the slide the empty cell is where the block came from.
-    const int from_cell = next->empty_row() * board.cols() + next->empty_col();
-    if (auto it = rests_from.find(from_cell); it != rests_from.end() && s.frame < it->second)
-      return refuse(at + "the block is still gliding");
-    rests_from.erase(from_cell);
-    rests_from[board.empty_row() * board.cols() + board.empty_col()] = s.frame + kSlideFrames;
-    board = std::move(*next);
-    previous = s.frame;
+    if (std::optional<std::string> why = run.refusal(slides[i].move, slides[i].frame))
+      return refuse("slide " + std::to_string(i + 1) + ": " + *why);
+    run.slide(slides[i].move, slides[i].frame);
   }
-  if (!goal_met(board, goal)) return refuse("the run does not solve the board");
-  if (finish_frame < earliest_finish(previous))
-    return refuse("the goal test cannot come before frame " + std::to_string(earliest_finish(previous)));
+  if (!goal_met(run.board(), goal)) return refuse("the run does not solve the board");
+  // The game's own goal test, in the frame the run claims.
+  const std::int64_t earliest = run.earliest_goal_test(goal);
+  if (finish_frame < earliest || !run.solved(goal, finish_frame))
+    return refuse("the goal test cannot come before frame " + std::to_string(earliest));
   if (finish_frame > kMaxRunFrames) return refuse("the run is too long");
   out.proven = true;
   out.moves = static_cast<int>(slides.size());

@@ -1,9 +1,10 @@
 #pragma once
 // Replays a run of the puzzle of the day on the board model with the game's
-// timing rules and says what it proves: every slide with the frame of the
-// level screen it started in, and the frame in which the goal test found the
-// board solved. The game records runs in this form; the leaderboard service
-// accepts a daily result only when its run proves it. Standard library only.
+// timing rules (model/run.h) and says what it proves: every slide with the
+// frame of the level screen it started in, and the frame in which the goal
+// test found the board solved. The game records runs in this form; the
+// leaderboard service accepts a daily result only when its run proves it.
+// Standard library only.
 
 #include <cstdint>
 #include <optional>
@@ -12,24 +13,18 @@
 #include <vector>
 
 #include "model/board.h"
+#include "model/run.h"
 
 namespace zv::daily {
 
-// The game's timing rules (frames of 1/60 s, counted from the frame in
-// which the level screen starts, frame 0): slides start from frame 1 on, in
-// order (the pointer starts one a frame, keys may start several), and a
-// block that slid starts again only once it rests.
-inline constexpr int kSlideFrames = 15;      // a block glides this long before it rests
-inline constexpr int kGoalCheckFrames = 20;  // the goal test waits this long after a release
-inline constexpr int kFramesPerSecond = 60;
+// The game's timing rules and its slides, as the service names them.
+using zv::kFramesPerSecond;
+using zv::kGoalCheckFrames;
+using zv::kSlideFrames;
+using zv::Slide;
+
 inline constexpr std::size_t kMaxRunSlides = 1000;
 inline constexpr std::int64_t kMaxRunFrames = 60LL * 60 * 60 * 24;   // a day of play
-
-struct Slide {
-  std::int64_t frame = 0;
-  Move move = Move::Left;
-  bool operator==(const Slide&) const = default;
-};
 
 // A run on the wire: for each slide the frames since the previous slide's
 // start (the first: since frame 0) and its letter, e.g. "31L16U40R".
@@ -44,15 +39,16 @@ struct RunResult {
   std::int64_t seconds = 0;    // the level timer's whole seconds at that moment
 };
 
-// The earliest frame in which the goal test can find the board solved after
-// a last slide started in frame `last`: a slide by key starts the 20-frame
-// wait itself (a pointer's release comes a frame later at the soonest).
-std::int64_t earliest_finish(std::int64_t last_slide_frame);
+// The frame of the goal test that a release or a key's slide in `frame`
+// starts: a run that solves the board with its last slide there is proven
+// in that frame.
+std::int64_t goal_test_after(std::int64_t frame);
 
 // Whole seconds the level timer shows when the goal test runs in `frame`:
 // its tick of that frame comes after the test.
 std::int64_t seconds_at(std::int64_t frame);
 
+// The run replayed through zv::BoardRun, its goal test asked in `finish_frame`.
 RunResult check_run(const Board& start, const GoalPattern& goal, const std::vector<Slide>& slides,
                     std::int64_t finish_frame);
 

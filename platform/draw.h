@@ -10,6 +10,12 @@
 
 namespace zv {
 
+// The screen the game draws on, in screen units, portrait: layouts,
+// pictures and the pointer are in these, and every backend shows this area
+// whole, letterboxed, whatever the size of its window or canvas.
+inline constexpr double kScreenWidth = 650;
+inline constexpr double kScreenHeight = 1200;
+
 enum class HAlign { Left, Center, Right };
 
 constexpr std::uint32_t kWhite = 0xFFFFFF;

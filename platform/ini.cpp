@@ -171,6 +171,12 @@ void IniFile::remove_section(const std::string& section) {
   dirty_ = true;
 }
 
+std::vector<std::string> IniFile::sections() const {
+  std::vector<std::string> out;
+  for (const auto& [name, keys] : data_) out.push_back(name);
+  return out;
+}
+
 bool IniFile::close() {
   bool ok = true;
   if (open_ && dirty_ && files_)

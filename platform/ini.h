@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/services.h"
 
@@ -41,6 +42,8 @@ class IniFile {
   void write_text(const std::string& section, const std::string& key, const std::string& value);
   // Drops a whole section (and its keys) from the file.
   void remove_section(const std::string& section);
+  // The names of the open file's sections, in name order.
+  std::vector<std::string> sections() const;
   // Writes the file if anything was written since open; returns false when that failed.
   bool close();
   bool remove(const std::string& name);

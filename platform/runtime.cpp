@@ -29,6 +29,16 @@ void Object::set_sprite(const std::string& name) {
   image_speed = 1;
 }
 
+std::string Object::spoken_name() const {
+  const SpokenName* name = nullptr;
+  for (const SpokenName& n : kind_->spoken)
+    if (n.look == sprite || (n.look.empty() && !name)) name = &n;
+  if (!name || name->by_frame.empty()) return {};
+  const std::size_t last = name->by_frame.size() - 1;
+  const double frame = std::max(0.0, std::floor(image_index));
+  return name->by_frame[frame < static_cast<double>(last) ? static_cast<std::size_t>(frame) : last];
+}
+
 bool Object::has_outline() const {
   const SpriteInfo* info = runtime_->catalogue().sprite(sprite);
   return info && info->bbox.right > info->bbox.left && info->bbox.bottom > info->bbox.top;
@@ -87,6 +97,12 @@ int Runtime::screen_index_of(std::string_view name) const {
 
 int Runtime::screen_index() const { return screen_index_of(screen_); }
 
+const std::string& Runtime::screen_title() const {
+  static const std::string none;
+  const int index = screen_index();
+  return index < 0 ? none : screens_[index].title;
+}
+
 void Runtime::start(const std::string& screen) { start_screen(screen); }
 
 void Runtime::start_screen(const std::string& name) {
@@ -95,6 +111,8 @@ void Runtime::start_screen(const std::string& name) {
   held_ = hold_next_ = false;
   screen_ = name;
   int index = screen_index_of(name);
+  spoken_ = index < 0 ? std::string() : screens_[index].title;
+  ++times_said_;
   if (index < 0) return;
   // A copy: a creation handler may add screens, which moves the layouts.
   const std::vector<Placement> placements = screens_[index].objects;
@@ -107,7 +125,7 @@ void Runtime::start_screen(const std::string& name) {
 
 Object& Runtime::create(const std::string& kind, double x, double y) {
   auto it = kinds_.find(kind);
-  static const KindDef plain{"", "", 0, true, nullptr};
+  static const KindDef plain;
   const KindDef& def = it != kinds_.end() ? it->second : plain;
   auto object = std::make_unique<Object>();
   Object& o = *object;
@@ -199,6 +217,7 @@ int Runtime::http_post(const std::string& url, const std::string& body,
 int Runtime::ask_text(const std::string& prompt, const std::string& default_text) {
   int id = next_request_id_++;
   last_dialog_id_ = id;
+  dialogs_open_.push_back(id);
   services_.dialogs->ask(id, DialogKind::Text, prompt, default_text);
   return id;
 }
@@ -206,6 +225,7 @@ int Runtime::ask_text(const std::string& prompt, const std::string& default_text
 int Runtime::ask_yes_no(const std::string& question) {
   int id = next_request_id_++;
   last_dialog_id_ = id;
+  dialogs_open_.push_back(id);
   services_.dialogs->ask(id, DialogKind::YesNo, question, "");
   return id;
 }
@@ -213,6 +233,7 @@ int Runtime::ask_yes_no(const std::string& question) {
 void Runtime::post_http_reply(HttpReply reply) { http_replies_.push_back(std::move(reply)); }
 
 void Runtime::post_dialog_answer(DialogAnswer answer) {
+  std::erase(dialogs_open_, answer.id);
   dialog_answers_.push_back(std::move(answer));
 }
 
@@ -230,6 +251,24 @@ bool Runtime::acts(const Object& o) const {
 
 bool Runtime::key_held(Key key) const {
   return std::find(keys_held_.begin(), keys_held_.end(), key) != keys_held_.end();
+}
+
+void Runtime::let_go() {
+  bool down = pointer_down_;
+  double x = pointer_x_, y = pointer_y_;
+  for (const PointerEvent& e : pointer_queue_) {
+    x = e.x;
+    y = e.y;
+    if (e.phase != PointerPhase::Move) down = e.phase == PointerPhase::Down;
+  }
+  if (down) pointer_queue_.push_back({PointerPhase::Up, x, y});
+  std::vector<Key> held = keys_held_;
+  for (const KeyEvent& e : key_queue_) {
+    auto at = std::find(held.begin(), held.end(), e.key);
+    if (e.down && at == held.end()) held.push_back(e.key);
+    if (!e.down && at != held.end()) held.erase(at);
+  }
+  for (Key k : held) key_queue_.push_back({false, k});
 }
 
 void Runtime::key_phase() {
@@ -310,6 +349,7 @@ void Runtime::draw_phase() {
       canvas_.draw_self(*o);
   }
   canvas_.out_ = nullptr;
+  if (spoken_shown_.number != times_said_) spoken_shown_ = {spoken_, times_said_};
 }
 
 void Runtime::compact() {
@@ -329,12 +369,15 @@ void Runtime::run_frame() {
       for (std::int64_t& due : o->timers_)
         if (due >= 0) ++due;
   } else {
-    // (a) asynchronous answers, each to every object, in creation order.
+    // (a) asynchronous answers, each to every object, in creation order
+    // (an HTTP reply first to the game's reply listener).
     std::vector<HttpReply> replies;
     replies.swap(http_replies_);
-    for (const HttpReply& reply : replies)
+    for (const HttpReply& reply : replies) {
+      if (reply_listener_) reply_listener_(reply);
       for (Object* o : snapshot())
         if (o->alive_ && o->behaviour_) o->behaviour_->on_http_reply(*o, reply);
+    }
     std::vector<DialogAnswer> answers;
     answers.swap(dialog_answers_);
     for (const DialogAnswer& answer : answers)

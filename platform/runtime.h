@@ -66,12 +66,28 @@ class Behaviour {
   virtual bool acts_while_held() const { return false; }
 };
 
+// What a kind is to the keyboard: nothing, a control the player presses
+// (the keyboard focus goes round them; Enter presses one as a tap would), or
+// the screen's back control (Escape presses it).
+enum class Press { None, Control, Back };
+
+// What a screen reader calls an object of a kind showing `look` ("" for any
+// look): the words for each frame of it (a switch shows its state by frame),
+// the last for the frames beyond.
+struct SpokenName {
+  std::string look;
+  std::vector<std::string> by_frame;
+};
+
+// One row of the kind table: everything the game says about a kind.
 struct KindDef {
   std::string name;
   std::string sprite;  // default look; "" for none
   double depth = 0;
   bool visible = true;
   std::function<std::unique_ptr<Behaviour>()> make;  // null: a plain object
+  Press press = Press::None;
+  std::vector<SpokenName> spoken{};  // a control's name, said as the keyboard's focus comes to it
 };
 
 struct Placement {
@@ -83,6 +99,7 @@ struct Placement {
 struct ScreenLayout {
   std::string name;
   std::vector<Placement> objects;  // created in this order
+  std::string title{};  // what a screen reader says as the screen opens
 };
 
 class Object {
@@ -100,6 +117,7 @@ class Object {
 
   int id() const { return id_; }
   const std::string& kind() const { return kind_->name; }
+  const KindDef& kind_def() const { return *kind_; }
   Runtime& runtime() const { return *runtime_; }
   bool alive() const { return alive_; }
   Behaviour* behaviour() const { return behaviour_.get(); }
@@ -109,6 +127,10 @@ class Object {
   void set_timer(int timer, int frames);
   // Sets the look: first frame, normal speed.
   void set_sprite(const std::string& name);
+
+  // What a screen reader calls the object as it shows now (its kind's
+  // spoken names); "" for none.
+  std::string spoken_name() const;
 
   // The collision outline at the current position (empty when no look).
   bool has_outline() const;
@@ -169,6 +191,10 @@ class Runtime {
   void run_frame();
   void post_pointer(const PointerEvent& event) { pointer_queue_.push_back(event); }
   void post_key(const KeyEvent& event) { key_queue_.push_back(event); }
+  // Posts the release of the pointer and of every key that are down once
+  // the queued input is in: the backend lost them, and their releases may
+  // never come.
+  void let_go();
   void post_http_reply(HttpReply reply);
   void post_dialog_answer(DialogAnswer answer);
   const DrawList& draw_list() const { return draw_list_; }
@@ -191,6 +217,10 @@ class Runtime {
   void set_key_listener(std::function<void(const KeyEvent&)> listener) { key_listener_ = std::move(listener); }
   bool key_held(Key key) const;
   const std::vector<Key>& keys_held() const { return keys_held_; }
+  // The game's reply listener hears every HTTP reply in phase a, before the
+  // objects do, whatever screen is on: for what must hear its answers on
+  // every screen (the queue of daily plays).
+  void set_reply_listener(std::function<void(const HttpReply&)> listener) { reply_listener_ = std::move(listener); }
   // Holds the simulation from the next frame on (or lets it go): timers,
   // updates, animation and answers wait; drawing, keys and the objects that
   // act while held go on. A new screen starts unheld.
@@ -199,6 +229,26 @@ class Runtime {
   bool hold_requested() const { return hold_next_; }
 
   const std::string& screen() const { return screen_; }
+  // The current screen's title ("" before any screen).
+  const std::string& screen_title() const;
+  // What a screen reader should say about what shows now: the screen's
+  // title from its start, or what the game said since. Backends with a
+  // screen reader speak it whenever it changes.
+  const std::string& spoken() const { return spoken_; }
+  void say(std::string words) {
+    spoken_ = std::move(words);
+    ++times_said_;
+  }
+  // spoken() as it stood when draw_list() was drawn (phase f), what shows on
+  // screen, with the number of the saying: the same words said again (a
+  // screen named as the control that led to it) are a new line. A screen
+  // opened in a frame is drawn in the next one, so its title comes here a
+  // frame after spoken() has it.
+  struct SpokenLine {
+    std::string words;
+    std::int64_t number = 0;
+  };
+  const SpokenLine& spoken_shown() const { return spoken_shown_; }
   int screen_index() const;
   int screen_index_of(std::string_view name) const;
   std::int64_t frame() const { return frame_; }
@@ -226,6 +276,8 @@ class Runtime {
   int ask_text(const std::string& prompt, const std::string& default_text);
   int ask_yes_no(const std::string& question);
   int last_dialog_id() const { return last_dialog_id_; }
+  // A dialog was asked and its answer has not come yet.
+  bool dialog_open() const { return !dialogs_open_.empty(); }
   int last_http_id() const { return last_http_id_; }
 
   const std::vector<std::unique_ptr<Object>>& objects() const { return objects_; }
@@ -250,6 +302,9 @@ class Runtime {
   std::vector<ScreenLayout> screens_;
   std::vector<std::unique_ptr<Object>> objects_;
   std::string screen_;
+  std::string spoken_;
+  std::int64_t times_said_ = 0;
+  SpokenLine spoken_shown_;
   std::string pending_screen_;
   std::int64_t frame_ = 0;
   double fps_ = kDefaultFps;
@@ -262,11 +317,13 @@ class Runtime {
   std::vector<KeyEvent> key_queue_;
   std::vector<Key> keys_held_;
   std::function<void(const KeyEvent&)> key_listener_;
+  std::function<void(const HttpReply&)> reply_listener_;
   bool held_ = false, hold_next_ = false;
   bool pointer_down_ = false;
   double pointer_x_ = 0, pointer_y_ = 0;
   std::vector<HttpReply> http_replies_;
   std::vector<DialogAnswer> dialog_answers_;
+  std::vector<int> dialogs_open_;  // asked, not answered
   Canvas canvas_;
   DrawList draw_list_;
 };

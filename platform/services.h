@@ -63,6 +63,7 @@ struct HttpReply {
   int status = 0;       // request status: 0 when the request completed
   int http_status = 0;  // HTTP status code, 0 when none came
   std::string body;
+  int retry_after = -1;  // seconds the reply's Retry-After asks to wait; -1 when it has none
 };
 
 class Runtime;
@@ -84,15 +85,13 @@ struct DialogAnswer {
   std::string text;       // entered text (text dialogs only)
 };
 
-// Shows dialogs; answers go back through Runtime::post_dialog_answer.
+// Shows dialogs; answers go back through Runtime::post_dialog_answer. Until
+// its answer comes a dialog is open, and real time holds (app/host.h).
 class DialogHost {
  public:
   virtual ~DialogHost() = default;
   virtual void ask(int id, DialogKind kind, const std::string& prompt,
                    const std::string& default_text) = 0;
-  // True while a dialog is on screen and waits for the player: the game
-  // holds meanwhile (backends/host/host.h).
-  virtual bool showing() const { return false; }
 };
 
 class Device {

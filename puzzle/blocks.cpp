@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "game/vibration.h"
+#include "puzzle/completion.h"
 
 namespace zv {
 
@@ -32,34 +32,9 @@ void Block::BlockCreate(Object& self) {
   start_y = self.y;
 }
 
-void Block::slide(Object& self, double dx, double dy, bool keep) {
-  TargetX += dx;
-  TargetY += dy;
-  self.runtime().each(kMarkerKind, [&](Object& marker) {
-    marker.x -= dx;
-    marker.y -= dy;
-  });
-  buzz(game_, kSlideBuzzMs);
-  LevelVisit& visit = game_.state().visit;
-  ++visit.moves;
-  ++visit.slides_made;
-  if (keep) visit.slides.push_back({self.id(), dx, dy});
-}
-
-void Block::restart(Object& self) {
+void Block::return_to_start(Object& self) {
   self.x = TargetX = start_x;
   self.y = TargetY = start_y;
-}
-
-void Marker::on_create(Object& self) {
-  self.alpha = 0.2;
-  start_x_ = self.x;
-  start_y_ = self.y;
-}
-
-void Marker::restart(Object& self) const {
-  self.x = start_x_;
-  self.y = start_y_;
 }
 
 void Block::BlockStep(Object& self) {
@@ -72,20 +47,7 @@ bool Block::at_rest(const Object& self) const {
 }
 
 void Block::BlockLeftPressed(Object& self) {
-  // Frozen while paus is set and for the rest of the frame in which the
-  // level ended.
-  if (game_.state().paus != 0 || game_.state().level_ended || !at_rest(self)) return;
-  struct Direction {
-    double dx, dy;
-  };
-  // Left, right, below, above: the first neighbour holding the marker wins.
-  static constexpr Direction kOrder[] = {{-100, 0}, {100, 0}, {0, 100}, {0, -100}};
-  Runtime& rt = self.runtime();
-  for (const Direction& d : kOrder) {
-    if (!rt.overlaps(self, d.dx, d.dy, kMarkerKind)) continue;
-    slide(self, d.dx, d.dy, true);
-    return;
-  }
+  if (LevelPlay* play = level_play(game_.runtime())) play->press(self);
 }
 
 void Block::describe(FieldSink& out) const {

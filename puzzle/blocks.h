@@ -1,7 +1,9 @@
 #pragma once
 // The shared behaviour of the five block kinds (blo_o, ylo_o, red_o, prpl_o,
-// grn_o): a block slides one cell into the empty cell while the pointer is
-// held on it, gliding 22 % of the remaining distance each frame.
+// grn_o) and the empty-cell marker object4: views of the level's board
+// (level_play.h). A block held under the pointer asks the level's play for
+// its slide; it glides 22 % of the remaining distance each frame to the cell
+// the play gives it. The marker stands where the play says the empty cell is.
 
 #include "game/game.h"
 #include "model/level_file.h"
@@ -29,11 +31,13 @@ class Block : public Behaviour {
   void BlockStep(Object& self);
   void BlockLeftPressed(Object& self);
   bool at_rest(const Object& self) const;
-  // Starts a slide by (dx, dy) and moves the marker into the cell it leaves;
-  // counts a move, and keeps it for undo when `keep` is set.
-  void slide(Object& self, double dx, double dy, bool keep);
+  // The cell the play gave it: it glides there from where it stands.
+  void glide_to(double x, double y) {
+    TargetX = x;
+    TargetY = y;
+  }
   // Back to where the level began, at once.
-  void restart(Object& self);
+  void return_to_start(Object& self);
 
  private:
   Game& game_;
@@ -42,11 +46,7 @@ class Block : public Behaviour {
 
 class Marker : public Behaviour {
  public:
-  void on_create(Object& self) override;
-  void restart(Object& self) const;
-
- private:
-  double start_x_ = 0, start_y_ = 0;
+  void on_create(Object& self) override { self.alpha = 0.2; }
 };
 
 // One frame of the slide: 22 % of the remaining distance, rounded away from zero.

@@ -7,51 +7,72 @@
 
 namespace zv {
 
-bool end_level(GameState& state) {
-  if (state.level_ended) return false;
-  state.level_ended = true;
-  return true;
-}
+namespace {
 
-void finish_stg(Game& game) {
-  if (!end_level(game.state())) return;
+// A won level: every block looks solved, the win sound plays, the board
+// freezes and the controller's completion wait starts.
+void finish_stg(Game& game, LevelController* controller) {
   Runtime& rt = game.runtime();
   for (Colour c : kColours) rt.each(colour_kind(c), [](Object& b) { b.set_sprite(kSolvedLook); });
   if (!rt.sound_playing("win_m")) rt.play_sound("win_m");
   buzz(game, kSolveBuzzMs);
+  game.state().paus = 1;
+  if (controller) controller->start_completion();
+}
+
+}  // namespace
+
+bool end_level(Game& game, LevelEnd how) {
   GameState& s = game.state();
-  s.paus = 1;
-  s.fintimer += s.time1;
-  for (const auto& o : rt.objects())
-    if (o->alive() && o->as<LevelController>()) o->set_timer(LevelController::kCompletion, 15);
-}
-
-void start_goal_check(Game& game) {
-  for (const auto& o : game.runtime().objects())
-    if (o->alive() && o->as<LevelController>()) o->set_timer(LevelController::kGoalCheck, 20);
-}
-
-bool entry_met(const Runtime& rt, const GoalEntry& entry) {
-  for (Object* b : rt.all(entry.kind))
-    if (nearly_equal(b->x, entry.x) && nearly_equal(b->y, entry.y)) return true;
-  return false;
-}
-
-bool LevelController::goal_met(const Runtime& rt) const {
-  for (const GoalEntry& entry : level_.goal)
-    if (!entry_met(rt, entry)) return false;
+  if (s.level_ended) return false;
+  s.level_ended = true;
+  Runtime& rt = game.runtime();
+  LevelController* controller = level_controller(rt);
+  if (controller) controller->on_level_end(how);
+  if (how == LevelEnd::GivenUp) {
+    rt.play_sound("botton");
+    rt.goto_screen(kLostScreen);
+  } else {
+    finish_stg(game, controller);
+  }
   return true;
+}
+
+LevelController* level_controller(const Runtime& runtime) {
+  for (const auto& o : runtime.objects())
+    if (LevelController* c = o->alive() ? o->as<LevelController>() : nullptr) return c;
+  return nullptr;
+}
+
+LevelPlay* level_play(const Runtime& runtime) {
+  LevelController* c = level_controller(runtime);
+  return c ? &c->play() : nullptr;
+}
+
+void LevelController::on_create(Object& self) {
+  game_.state().level_ended = false;
+  self_ = &self;
+  level_play_.emplace(game_, level_, self);
 }
 
 void LevelController::on_timer(Object& self, int timer) {
   if (timer == kGoalCheck) {
-    if (goal_met(self.runtime())) {
-      if (!game_.state().level_ended) note_level_end(game_, true);
-      finish_stg(game_);
-    }
+    if (game_.state().level_ended || !level_play_->solved()) return;
+    solved_frame_ = level_play_->frame();
+    end_level(game_, LevelEnd::Solved);
     return;
   }
-  if (timer != kCompletion) return;
+  if (timer == kCompletion) complete(self);
+}
+
+void LevelController::on_level_end(LevelEnd how) {
+  // A skip or a give-up is no solve: no stars, but its time counts as played.
+  note_level_end(game_, how == LevelEnd::Solved);
+  GameState& s = game_.state();
+  if (how != LevelEnd::GivenUp) s.fintimer += s.time1;   // a lost play's seconds come with the lost screen
+}
+
+void LevelController::complete(Object& self) {
   GameState& s = game_.state();
   const int n = level_.number;
   if (s.save < n + 1) {

@@ -5,7 +5,6 @@
 #include "puzzle/goal_display.h"
 
 #include "puzzle/completion.h"
-#include "puzzle/levels.h"
 
 namespace zv {
 
@@ -30,16 +29,16 @@ class KeptSettings {
 }  // namespace
 
 void GoalDisplay::on_create(Object& self) {
-  // The screen of level N has index N in the screen order.
-  level_ = game_.levels().level(self.runtime().screen_index());
-  if (level_) lay_out(self, *level_);
+  play_ = level_play(game_.runtime());
+  if (!play_) return;
+  level_ = &play_->level();
+  lay_out(self, *level_);
 }
 
-void GoalMarks::on_draw(Object& self, Canvas& canvas) {
-  if (!level_) return;
-  const Runtime& rt = self.runtime();
+void GoalMarks::on_draw(Object&, Canvas& canvas) {
+  if (!play_) return;
   for (const GoalEntry& entry : level_->goal)
-    canvas.draw_sprite("goal_mark_" + std::string(colour_name(entry.colour)) + (entry_met(rt, entry) ? "_lit_s" : "_s"),
+    canvas.draw_sprite("goal_mark_" + std::string(colour_name(entry.colour)) + (play_->covers(entry) ? "_lit_s" : "_s"),
                        0, entry.x, entry.y);
 }
 
@@ -71,10 +70,9 @@ void GoalMiniature::on_draw(Object& self, Canvas& canvas) {
 }
 
 void GoalCount::on_draw(Object& self, Canvas& canvas) {
-  if (!level_) return;
-  const Runtime& rt = self.runtime();
+  if (!play_) return;
   std::size_t met = 0;
-  for (const GoalEntry& entry : level_->goal) met += entry_met(rt, entry);
+  for (const GoalEntry& entry : level_->goal) met += play_->covers(entry);
   KeptSettings kept(canvas);
   canvas.set_color(kWhite);
   canvas.set_font(kFont);

@@ -1,10 +1,10 @@
 #pragma once
-// Draw-only decoration of the level screens: goal_marks_o marks each goal
-// cell on the board in its colour, lit while a block of that colour covers
-// it; goal_mini_o draws the goal pattern in miniature below the board with
-// the picture's name under it; goal_count_o shows how many goal cells are
-// met ("7/12"). The screen layout places the miniature and the count. None
-// of them affects play.
+// Draw-only decoration of the level screens and the puzzle of the day:
+// goal_marks_o marks each goal cell on the board in its colour, lit while a
+// block of that colour rests on it; goal_mini_o draws the goal pattern in
+// miniature below the board with the picture's name under it; goal_count_o
+// shows how many goal cells are met ("7/12"). The screen layout places the
+// miniature and the count. They read the level's play; none affects it.
 
 #include <string>
 #include <vector>
@@ -14,20 +14,17 @@
 namespace zv {
 
 struct Level;
+class LevelPlay;
 
-// Finds its level when the level screen starts.
+// Finds the level's play when its screen starts (the controller comes first).
 class GoalDisplay : public Behaviour {
  public:
   explicit GoalDisplay(Game& game) : game_(game) {}
   void on_create(Object& self) override;
 
  protected:
-  // Shows a level that is not a level screen's own (the puzzle of the day).
-  void show(const Object& self, const Level& level) {
-    level_ = &level;
-    lay_out(self, level);
-  }
   virtual void lay_out(const Object& self, const Level& level) = 0;
+  const LevelPlay* play_ = nullptr;
   const Level* level_ = nullptr;
 
  private:

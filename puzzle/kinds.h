@@ -1,5 +1,5 @@
 #pragma once
-// The empty-cell marker (faint) and plain decoration drawn behind the board.
+// The empty-cell marker (faint); app/kinds.cpp registers it.
 
 #include <memory>
 
@@ -8,6 +8,5 @@
 namespace zv {
 
 std::unique_ptr<Behaviour> make_marker();
-std::unique_ptr<Behaviour> make_decoration();
 
 }  // namespace zv

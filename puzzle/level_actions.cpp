@@ -1,55 +1,24 @@
 #include "puzzle/level_actions.h"
 
-#include <cmath>
-
-#include "puzzle/blocks.h"
 #include "puzzle/completion.h"
 #include "puzzle/hint.h"
-#include "puzzle/levels.h"
 
 namespace zv {
 
 namespace {
 
-struct Step {
-  double dx, dy;
-};
-
-Step step_of(Move m) {
-  switch (m) {
-    case Move::Left: return {-100, 0};
-    case Move::Right: return {100, 0};
-    case Move::Up: return {0, -100};
-    case Move::Down: return {0, 100};
-  }
-  return {0, 0};
-}
-
-char letter_of(double dx, double dy) {
-  if (dx < 0) return 'L';
-  if (dx > 0) return 'R';
-  return dy < 0 ? 'U' : 'D';
-}
-
-// The resting block whose target is (x, y), or null.
-Object* block_at(Runtime& rt, double x, double y, Block** behaviour) {
-  for (const auto& o : rt.objects()) {
-    if (!o->alive() || !is_block_kind(o->kind())) continue;
-    Block* b = o->as<Block>();
-    if (b && nearly_equal(b->TargetX, x) && nearly_equal(b->TargetY, y)) {
-      *behaviour = b;
-      return o.get();
-    }
-  }
-  return nullptr;
-}
-
-const Level* current_level(const Game& game) {
-  if (const Level* level = game.levels().level(game.runtime().screen_index())) return level;
-  return game.screen_level(game.runtime().screen());
-}
-
 bool can_act(const Game& game) { return level_in_play(game) && !level_paused(game); }
+
+// The hint's arrow points the way the block slides.
+double arrow_angle(Move m) {
+  switch (m) {
+    case Move::Right: return 0;
+    case Move::Up: return 90;
+    case Move::Left: return 180;
+    case Move::Down: return 270;
+  }
+  return 0;
+}
 
 void forget_hint(Runtime& rt) {
   rt.each(kHintMarkKind, [&](Object& o) { rt.destroy(o); });
@@ -59,108 +28,45 @@ void forget_hint(Runtime& rt) {
 
 bool level_in_play(const Game& game) {
   const GameState& s = game.state();
-  return current_level(game) != nullptr && s.paus == 0 && !s.level_ended;
+  return level_play(game.runtime()) != nullptr && s.paus == 0 && !s.level_ended;
 }
 
 bool level_paused(const Game& game) { return game.runtime().hold_requested(); }
 
-bool slide_toward(Game& game, Move move) {
-  if (!can_act(game)) return false;
-  Runtime& rt = game.runtime();
-  Object* marker = rt.first(kMarkerKind);
-  if (!marker) return false;
-  const Step s = step_of(move);
-  Block* block = nullptr;
-  Object* o = block_at(rt, marker->x - s.dx, marker->y - s.dy, &block);
-  if (!o || !block->at_rest(*o)) return false;
-  block->slide(*o, s.dx, s.dy, true);
-  start_goal_check(game);
-  return true;
-}
+bool slide_toward(Game& game, Move move) { return can_act(game) && level_play(game.runtime())->slide_by_key(move); }
 
-bool undo_slide(Game& game) {
-  if (!can_act(game)) return false;
-  Runtime& rt = game.runtime();
-  LevelVisit& visit = game.state().visit;
-  if (visit.slides.empty()) return false;
-  const SlideRecord last = visit.slides.back();
-  Object* marker = rt.first(kMarkerKind);
-  for (const auto& o : rt.objects()) {
-    if (!o->alive() || o->id() != last.block) continue;
-    Block* b = o->as<Block>();
-    if (!b || !marker || !b->at_rest(*o)) return false;
-    // The cell it came from must still be the empty one.
-    if (!nearly_equal(marker->x, b->TargetX - last.dx) || !nearly_equal(marker->y, b->TargetY - last.dy))
-      return false;
-    visit.slides.pop_back();
-    b->slide(*o, -last.dx, -last.dy, false);
-    start_goal_check(game);
-    return true;
-  }
-  return false;
-}
+bool undo_slide(Game& game) { return can_act(game) && level_play(game.runtime())->undo(); }
 
 bool restart_level(Game& game) {
   if (!can_act(game)) return false;
-  Runtime& rt = game.runtime();
-  for (const auto& o : rt.objects()) {
-    if (!o->alive()) continue;
-    if (Block* b = o->as<Block>()) b->restart(*o);
-    if (const Marker* m = o->as<Marker>()) m->restart(*o);
-  }
-  LevelVisit& visit = game.state().visit;
-  visit.moves = 0;
-  visit.slides.clear();
-  forget_hint(rt);
-  start_goal_check(game);
+  LevelPlay& play = *level_play(game.runtime());
+  play.restart();
+  forget_hint(game.runtime());
+  play.start_goal_check();
   return true;
 }
 
 bool show_hint(Game& game) {
   if (!can_act(game)) return false;
-  const Level* level = current_level(game);
+  const LevelPlay& play = *level_play(game.runtime());
+  const Level& level = play.level();
   // The puzzle of the day (no level number) gives no hints: its ranking is the players' own.
-  if (level && level->number == 0) return false;
-  Runtime& rt = game.runtime();
-  Object* marker = rt.first(kMarkerKind);
-  if (!level || !marker) return false;
+  if (level.number == 0 || !play.board().has_empty()) return false;
+  // A way that surely works: every standing slide undone, then the recorded solution.
+  const std::string standing = play.standing();
+  std::string known;
+  for (auto it = standing.rbegin(); it != standing.rend(); ++it) known += move_letter(opposite(*move_from_letter(*it)));
+  known += level.file.solution;
 
   // The board as it will stand once every slide under way has ended.
-  LetterGrid grid = level->file.board;
-  for (int r = 0; r < grid.rows; ++r) {
-    for (int c = 0; c < grid.cols; ++c) {
-      char& cell = grid.letters[static_cast<std::size_t>(r * grid.cols + c)];
-      if (cell == kNoCellLetter) continue;
-      const ScreenPoint p = cell_position(level->file, c, r);
-      Block* b = nullptr;
-      Object* o = block_at(rt, p.x, p.y, &b);
-      cell = kMarkerLetter;
-      if (o) {
-        for (Colour colour : kColours)
-          if (o->kind() == colour_kind(colour)) cell = colour_letter(colour);
-      } else if (!nearly_equal(marker->x, p.x) || !nearly_equal(marker->y, p.y)) {
-        return false;  // not a board the level can reach
-      }
-    }
-  }
-  // A way that surely works: every slide of this visit undone, then the recorded solution.
-  const LevelVisit& visit = game.state().visit;
-  std::string known;
-  for (auto it = visit.slides.rbegin(); it != visit.slides.rend(); ++it) known += letter_of(-it->dx, -it->dy);
-  known += level->file.solution;
-
-  auto answer = hint_move(Board::from_grid(grid), GoalPattern::from_grid(level->file.goal), known);
+  auto answer = hint_move(play.board(), play.goal(), known);
   if (!answer) return false;
-  const ScreenPoint empty{static_cast<int>(std::lround(marker->x)), static_cast<int>(std::lround(marker->y))};
-  const ScreenPoint from = sliding_block(empty, move_letter(answer->first));
-  Block* b = nullptr;
-  Object* target = block_at(rt, from.x, from.y, &b);
-  if (!target) return false;
-
+  const ScreenPoint from =
+      sliding_block(play.position(play.board().empty_col(), play.board().empty_row()), move_letter(answer->first));
+  Runtime& rt = game.runtime();
   forget_hint(rt);
   Object& mark = rt.create(kHintMarkKind, from.x, from.y);
-  const Step s = step_of(answer->first);
-  mark.angle = s.dx > 0 ? 0 : s.dx < 0 ? 180 : s.dy < 0 ? 90 : 270;  // the arrow shows the slide
+  mark.angle = arrow_angle(answer->first);
   ++game.state().visit.hints;
   return true;
 }
@@ -177,6 +83,7 @@ void resume_level(Game& game) {
   if (!rt.hold_requested()) return;
   rt.hold(false);
   rt.each(kPausePanelKind, [&](Object& o) { rt.destroy(o); });
+  if (LevelPlay* play = level_play(rt)) play->resumed();
 }
 
 int stars_for(int moves, int par, bool hinted) {

@@ -1,9 +1,10 @@
 #pragma once
 // What the player can do on a level screen besides holding a block: slide
-// by key, undo, restart, ask for a hint, pause; and the bookkeeping of a
-// level's end (moves, stars, bests into records.ini). The level-screen
-// controls and the keyboard both come here. None of it acts while the level
-// is completing, nor (but resume) while paused.
+// by key, undo, restart, ask for a hint, pause; each through the level's
+// play (level_play.h). And the bookkeeping of a level's end (moves, stars,
+// bests into records.ini). The level-screen controls and the keyboard both
+// come here. None of it acts while the level is completing, nor (but
+// resume) while paused.
 
 #include "game/game.h"
 #include "model/board.h"
@@ -19,7 +20,8 @@ bool level_in_play(const Game& game);
 bool level_paused(const Game& game);
 
 // The block beside the empty cell slides into it in the direction given
-// (Left: the block right of the empty cell moves left).
+// (Left: the block right of the empty cell moves left), where a finger
+// could start that slide in this frame.
 bool slide_toward(Game& game, Move move);
 // The last block moved slides back; it counts as a move.
 bool undo_slide(Game& game);
@@ -28,6 +30,7 @@ bool restart_level(Game& game);
 // Marks the block whose slide begins the way to the goal, for two seconds.
 bool show_hint(Game& game);
 void pause_level(Game& game);
+// A release heard while paused starts the goal test as play resumes.
 void resume_level(Game& game);
 
 // 3 at par or better (never with a hint), 2 within par + half of par

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "puzzle/blocks.h"
+#include "puzzle/completion.h"
 #include "puzzle/level_actions.h"
 
 namespace zv {
@@ -41,11 +41,13 @@ class PausePanel : public Behaviour {
  public:
   explicit PausePanel(Game& game) : game_(game) {}
   bool acts_while_held() const override { return true; }
-  void on_create(Object& self) override { self.depth = -5000; }
-  // Only a press made on the panel counts, not the release of one that
-  // began before the pause.
+  // Only a press made on the panel resumes, not the release of one that
+  // began before the pause; either release, which the level's controller
+  // cannot hear while the game is held, starts its goal test on resuming.
   void on_pointer_pressed(Object&) override { armed_ = true; }
-  void on_released_anywhere(Object&) override {
+  void on_released_anywhere(Object& self) override {
+    LevelPlay* play = level_play(self.runtime());
+    if (play && self.runtime().held()) play->release_while_held();
     if (armed_) resume_level(game_);
   }
   void on_draw(Object& self, Canvas& canvas) override {
@@ -67,7 +69,6 @@ class HintMark : public Behaviour {
  public:
   explicit HintMark(Game& game) : game_(game) {}
   void on_create(Object& self) override {
-    self.depth = -50;
     self.set_timer(0, kHintFrames);
     moves_ = game_.state().visit.moves;
   }

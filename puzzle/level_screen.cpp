@@ -1,5 +1,8 @@
 // Level-screen furniture: the level timer time_stg_o, the Skip control
 // objectSkipLevel and the give-up control giveup_o.
+#include <cmath>
+
+#include "game/text.h"
 #include "platform/number_text.h"
 #include "puzzle/completion.h"
 #include "puzzle/level_actions.h"
@@ -8,22 +11,23 @@
 namespace zv {
 
 void LevelTimer::on_create(Object& self) {
-  self.set_timer(0, 60);
+  self.set_timer(0, kFramesPerSecond);
   Runtime& rt = self.runtime();
   rt.create(kFadeInKind, 0, 0);
   rt.create(kStarKind, -50, 50);
   self.x = 190;
   self.y = 50;
-  self.depth = -1000;
-  Object& skip = rt.create("objectSkipLevel", 450, 50);
-  if (skip.alive()) skip.depth = 0;
+  rt.create("objectSkipLevel", 450, 50);
   game_.state().time1 = 0;
   start_visit(game_, rt.screen_index());
 }
 
 void LevelTimer::on_timer(Object& self, int) {
-  self.set_timer(0, 60);
-  game_.state().time1 += 1;
+  self.set_timer(0, kFramesPerSecond);
+  const double seconds = game_.state().time1 += 1;
+  // A screen reader hears the time every ten seconds.
+  if (std::fmod(seconds, 10) == 0)
+    self.runtime().say(self.runtime().screen_title() + ", time " + String_Timer(seconds));
 }
 
 void LevelTimer::on_draw(Object& self, Canvas& canvas) {
@@ -39,7 +43,6 @@ bool SkipControl::hidden(const Object& self) const {
 }
 
 void SkipControl::on_create(Object& self) {
-  self.depth = 0;
   if (hidden(self)) self.runtime().destroy(self);
 }
 
@@ -48,17 +51,12 @@ void SkipControl::on_pointer_pressed(Object& self) {
     self.runtime().destroy(self);
     return;
   }
-  // A skip is no solve: it earns no stars, but its time counts as played.
-  if (!game_.state().level_ended) note_level_end(game_, false);
-  finish_stg(game_);
+  end_level(game_, LevelEnd::Skipped);
   self.runtime().each("objectSkipLevel", [](Object& o) { o.runtime().destroy(o); });
 }
 
 void GiveUpControl::on_pointer_released(Object& self) {
-  if (!end_level(game_.state())) return;  // already won (or given up)
-  note_level_end(game_, false);
-  self.runtime().play_sound("botton");
-  self.runtime().goto_screen(kLostScreen);
+  end_level(game_, LevelEnd::GivenUp);  // nothing once already won (or given up)
 }
 
 }  // namespace zv

@@ -2,7 +2,7 @@
 // The nine group buttons red1_m2_o … red9_m2_o and the 45 level buttons
 // no_1 … no_45: one behaviour each, driven by a table of instances. Their look
 // shows where the progress stands; a press opens or is refused with a sound.
-// Registered by screens/kinds.cpp.
+// Registered by app/kinds.cpp.
 
 #include <memory>
 #include <span>

@@ -10,7 +10,7 @@ namespace zv {
 namespace {
 
 constexpr std::array<ControlRow, 8> kControls{{
-    {"back_o", "back_s", "menu_room", nullptr, Trigger::Release, true},
+    {"back_o", "back_s", "menu_room", nullptr, Trigger::Release, true, true},
     {"object121gotodraw_highscore", "highscore_button_s", "DRAW_HISCORE", nullptr, Trigger::Release, true},
     {"ext_final", "ext_final_s", "goto_room", nullptr, Trigger::Release, true},
     {"go_to_new_highscore", "new_highscore_s", "DRAW_HISCORElocal", nullptr, Trigger::Press, false},
@@ -18,7 +18,7 @@ constexpr std::array<ControlRow, 8> kControls{{
     // From the closing screen to the screen that sends the final time.
     {"send_hiscore_o", "highscore_button_s", "send_hiscore_room", nullptr, Trigger::Release, true},
     // Leaves the leaderboard screens, which a finished game reaches too.
-    {"back_hs_o", "back_s", "menu_room", "goto_room", Trigger::Release, true},
+    {"back_hs_o", "back_s", "menu_room", "goto_room", Trigger::Release, true, true},
     // From the menu to the player's statistics.
     {"stats_o", "stats_s", "stats_room", nullptr, Trigger::Release, true},
 }};

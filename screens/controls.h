@@ -1,7 +1,7 @@
 #pragma once
 // Navigation controls: each opens one screen. Most act when the pointer is
 // released over them and click; go_to_new_highscore and go_to_final_room act
-// as soon as the pointer goes down, silently. Registered by screens/kinds.cpp.
+// as soon as the pointer goes down, silently. Registered by app/kinds.cpp.
 
 #include <memory>
 #include <span>
@@ -22,6 +22,7 @@ struct ControlRow {
   const char* target_when_finished;
   Trigger trigger;
   bool clicks;
+  bool back = false;  // the screen's back control: Escape presses it
 };
 
 std::span<const ControlRow> control_table();

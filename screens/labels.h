@@ -3,7 +3,7 @@
 // time_title_m2_s1): one behaviour with a table. Each shows the total time at
 // a fixed point of the screen and starts the background music. Also the
 // caption that names what a screen is doing ("Sending...").
-// Registered by screens/kinds.cpp.
+// Registered by app/kinds.cpp.
 
 #include <memory>
 #include <span>

@@ -18,7 +18,6 @@ class ResultBackdrop : public Behaviour {
 
   void on_create(Object& self) override {
     self.alpha = kResultOpacity;
-    self.depth = kResultDepth;
     self.set_timer(0, kResultFrames);
   }
 

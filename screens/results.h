@@ -1,7 +1,7 @@
 #pragma once
 // The result screens: the won screen's backdrop bg_you_win_o, the lost
 // screen's backdrop bg_you_looz_o1 with its bookkeeping face_lose_o, and the
-// closing screen's turning title final_rotate. Registered by screens/kinds.cpp.
+// closing screen's turning title final_rotate. Registered by app/kinds.cpp.
 
 #include <memory>
 

@@ -25,6 +25,7 @@ class StartUp : public Behaviour {
     s.time1 = 0;
     s.fintimer = 0;
     s.namelocal = "gggg";
+    game_.set_files_read(false);
   }
 
   void on_timer(Object& self, int timer) override {
@@ -33,6 +34,7 @@ class StartUp : public Behaviour {
       load_records(self.runtime(), game_.records());
       load_vibration(game_);
       self.runtime().audio().set_muted(game_.records().muted);
+      game_.set_files_read(true);
       self.set_timer(1, 60);
       self.runtime().device().keep_screen_awake();
     } else if (timer == 1) {

@@ -21,6 +21,7 @@ class VibrateControl : public Behaviour {
     self.runtime().play_sound(kClick);
     buzz(game_, kSlideBuzzMs);  // switched on: it says so
     show(self);
+    self.runtime().say(self.spoken_name());  // and so does a screen reader
   }
 
  private:

@@ -229,6 +229,7 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
     if (!core_.submit_limit.allow(client_address())) return answer(429, reason_text(429));
     SubmitCheck check = check_submit(parser_->body, core_.rules);
     if (check.status != 200) return answer(check.status, check.reason);
+    if (auto refused = core_.gate.refuse(check.submission)) return answer(refused->status, refused->reason);
     // Keeps the thread's loop running until the commit's answer is sent; the
     // wait for the database is not the client's to be timed.
     waiting_.emplace(lowest().get_executor());
@@ -320,9 +321,11 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
     bool close = closing();
     phase_ = close ? Phase::Closing : Phase::Busy;
     expires_after(timeout());  // a client that never reads
+    // Logged before the reply goes out: a client that has its reply finds its
+    // line in the log, after the lines of everything answered before it.
+    log_request(status, bytes.size());
     asio::async_write(stream_, asio::buffer(bytes),
-                      [self = this->shared_from_this(), status, close](error_code ec, std::size_t) {
-                        self->log_request(status);
+                      [self = this->shared_from_this(), close](error_code ec, std::size_t) {
                         self->list_reply_.reset();
                         if (ec) return self->close_now();
                         if (close) return self->linger();
@@ -330,13 +333,9 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
                       });
   }
 
-  void log_request(int status) {
-    char took[32];
-    double ms = std::chrono::duration<double, std::milli>(Clock::now() - started_).count();
-    std::snprintf(took, sizeof took, " %d %.2fms", status, ms);
-    const std::string& method = parser_->method;
-    core_.log((method.empty() ? std::string("-") : printable(method)) + " " +
-              (parser_->path.empty() ? std::string("-") : printable(parser_->path)) + took);
+  void log_request(int status, std::size_t bytes) {
+    core_.request_log({parser_->method, parser_->path, client_address(), status, bytes,
+                       std::chrono::duration<double>(Clock::now() - started_).count()});
   }
 
   // Closes after the last reply without cutting it off: TLS says goodbye;

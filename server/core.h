@@ -12,6 +12,10 @@
 #include "server/daily_store.h"
 #include "server/daily_work.h"
 #include "server/list_cache.h"
+#include "server/metered_store.h"
+#include "server/metrics.h"
+#include "server/moderation.h"
+#include "server/request_log.h"
 #include "server/rate_limiter.h"
 #include "server/reply.h"
 #include "server/request_check.h"
@@ -26,7 +30,7 @@ struct Core {
   Core(const Settings& s, Store& st, LogSink l)
       : settings(s),
         store(st),
-        log(std::move(l)),
+        log(count_store_errors(l)),
         rules{s.client_value, s.name_length},
         submit_limit(s.submit_limit),
         list_limit(s.list_limit),
@@ -36,12 +40,28 @@ struct Core {
         daily(rules, *daily_store),
         daily_submit_limit(s.submit_limit),
         daily_list_limit(s.list_limit),
-        submit_queue(st, {[this](const std::vector<Submission>& batch, const std::string* error) {
+        metrics(s.admin_listen.empty() ? nullptr : std::make_unique<Metrics>()),
+        request_log(s.log_format == "json" ? LogFormat::kJson : LogFormat::kText, l, metrics.get()),
+        moderation_store(open_moderation_store(s.db)),
+        gate(s.least_total, *moderation_store),
+        moderation(*moderation_store, log),
+        metered_store(st, metrics.get()),
+        submit_queue(metered_store, {[this](const std::vector<Submission>& batch, const std::string* error) {
                             after_batch(batch, error);
                           },
                           [this] {
                             if (store.changed_elsewhere()) refresh_list();
-                          }}) {}
+                          }}) {
+    daily.set_name_check([this](const std::string& name) { return gate.refuse_name(name); });
+  }
+
+  // Database errors are the lines that say so; /metrics counts them.
+  LogSink count_store_errors(LogSink sink) {
+    return [this, sink = std::move(sink)](const std::string& line) {
+      if (metrics && line.rfind("store error", 0) == 0) metrics->database_error();
+      sink(line);
+    };
+  }
 
   // Health follows the writes: failing from a failed commit until one succeeds.
   void after_batch(const std::vector<Submission>& batch, const std::string* error) {
@@ -82,6 +102,14 @@ struct Core {
   std::atomic<bool> writes_failing{false};
   std::atomic<bool> stopping{false};
   std::atomic<int> open_connections{0};
+  // The operator's side: metrics (kept while the admin listener is on), the
+  // request log, the moderation and the gate in front of the submit queue.
+  std::unique_ptr<Metrics> metrics;
+  const RequestLog request_log;
+  std::unique_ptr<ModerationStore> moderation_store;
+  SubmitGate gate;
+  Moderation moderation;
+  MeteredStore metered_store;
   // Last: its thread runs the hooks above, so it stops before they go.
   SubmitQueue submit_queue;
 };

@@ -67,6 +67,8 @@ DailyReply DailyEndpoints::submit(std::string_view body) {
   DailySubmitCheck check = check_daily_submit(body, rules_);
   if (check.status != 200) return {check.status, check.reason, ""};
   const DailySubmission& s = check.submission;
+  if (name_check_)
+    if (auto refused = name_check_(s.name)) return {refused->status, refused->reason, ""};
 
   // Open from the day's first second (UTC) until 48 hours after its last.
   const std::int64_t now = now_();

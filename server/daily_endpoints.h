@@ -18,6 +18,7 @@
 
 #include "model/daily.h"
 #include "server/daily_store.h"
+#include "server/fields.h"
 #include "server/request_check.h"
 
 namespace zv::server {
@@ -36,6 +37,10 @@ class DailyEndpoints {
   DailyEndpoints(CheckRules rules, DailyStore& store, UnixClock now = system_clock);
 
   DailyReply submit(std::string_view body);
+  // Names the operator has banned are refused (moderation.h).
+  void set_name_check(std::function<std::optional<Refusal>(const std::string& name)> check) {
+    name_check_ = std::move(check);
+  }
   DailyReply list(std::string_view body);
 
   // The puzzle of a date, made once and kept for the few days that can be sent.
@@ -47,6 +52,7 @@ class DailyEndpoints {
   CheckRules rules_;
   DailyStore& store_;
   UnixClock now_;
+  std::function<std::optional<Refusal>(const std::string&)> name_check_;
   std::mutex mutex_;
   std::map<std::int64_t, daily::Puzzle> puzzles_;   // by day number
 };

@@ -1,6 +1,6 @@
-// zorvanta-leaderboard: `serve` runs the service; `list` and `remove` let a
-// moderator look at and delete entries in the same database; `daily` prints
-// the puzzles of the day.
+// zorvanta-leaderboard: `serve` runs the service; `list`, `remove` and the
+// other commands of ops_commands.h let an operator moderate and back up the
+// same database; `daily` prints the puzzles of the day.
 #include <pthread.h>
 #include <signal.h>
 
@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "model/daily.h"
+#include "server/ops_commands.h"
+#include "server/request_log.h"
 #include "server/service.h"
 #include "server/settings.h"
 #include "server/thread_signals.h"
@@ -34,29 +36,36 @@ void make_sqlite_folder(const std::string& url) {
 // SIGINT and SIGQUIT stop it (requests under way are answered), SIGHUP
 // reloads the certificate and key, SIGUSR1 logs how many connections are open.
 int serve(const Settings& settings) {
+  // The service's own lines, as its requests' (text or JSON).
+  const LogSink log = settings.log_format == "json" ? json_log(log_to_stderr) : LogSink(log_to_stderr);
   std::unique_ptr<Store> store = open_store(settings.db);
   auto service = std::make_unique<Service>(settings, *store);
   std::string error = service->bind();
   if (!error.empty()) {
-    log_to_stderr("zorvanta-leaderboard: " + error);
+    log("zorvanta-leaderboard: " + error);
     flush_log();
     return 1;
   }
 
   block_service_signals();
   const sigset_t signals = service_signals();
-  log_to_stderr("listening on " + service->url());
+  log("listening on " + service->url());
+  if (service->admin_port())
+    log("admin listener on " + settings.admin_listen.substr(0, settings.admin_listen.rfind(':')) + ":" +
+        std::to_string(service->admin_port()));
 
   std::atomic<bool> ended{false};
-  std::thread waiter([s = service.get(), &ended, signals] {
+  std::thread waiter([s = service.get(), &ended, signals, &log] {
     for (;;) {
       int sig = 0;
       sigwait(&signals, &sig);
       if (ended) return;
       if (sig == SIGHUP) {
-        log_to_stderr(s->reload_tls());
+        log(s->reload_tls());
+        std::string admin = s->reload_admin();
+        if (!admin.empty()) log(admin);
       } else if (sig == SIGUSR1) {
-        log_to_stderr(s->status_line());
+        log(s->status_line());
       } else {
         s->stop();
         return;
@@ -70,30 +79,8 @@ int serve(const Settings& settings) {
   waiter.join();
   service.reset();
   store.reset();
-  log_to_stderr("stopped");
+  log("stopped");
   flush_log();
-  return 0;
-}
-
-int list(const Settings& settings) {
-  std::unique_ptr<Store> store = open_store(settings.db);
-  // Tab-separated, name last: easy to read and to feed to other tools.
-  std::printf("rank\tentry_id\tseconds\tdevice\tname\n");
-  int rank = 0;
-  for (const Entry& e : store->all()) {
-    std::printf("%d\t%lld\t%lld\t%s\t%s\n", ++rank, static_cast<long long>(e.id),
-                static_cast<long long>(e.seconds), e.device.c_str(), e.name.c_str());
-  }
-  return 0;
-}
-
-int remove_entry(const Settings& settings) {
-  std::unique_ptr<Store> store = open_store(settings.db);
-  if (!store->remove(settings.remove_id)) {
-    std::fprintf(stderr, "zorvanta-leaderboard: no entry %lld\n", static_cast<long long>(settings.remove_id));
-    return 1;
-  }
-  std::printf("removed entry %lld\n", static_cast<long long>(settings.remove_id));
   return 0;
 }
 
@@ -129,9 +116,8 @@ int main(int argc, char** argv) {
       make_sqlite_folder(s.db);
       return serve(s);
     }
-    if (s.command == "list") return list(s);
     if (s.command == "daily") return print_daily(s);
-    return remove_entry(s);
+    return run_ops_command(s);  // list, remove, and the other operator commands
   } catch (const StoreError& e) {
     flush_log();
     std::fprintf(stderr, "zorvanta-leaderboard: %s\n", e.what());

@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "server/moderation_store.h"
+
 namespace zv::server {
 namespace {
 
@@ -58,8 +60,10 @@ SELECT pg_notify('zv_entries', $5) FROM (SELECT count(*) FROM stored) AS done
 )sql";
 
 // LIMIT NULL means no limit.
+// Hidden entries (moderation_store.h) stay stored but leave the list.
 constexpr const char* kBest =
-    "SELECT id, device, name, seconds FROM entries ORDER BY seconds, seq LIMIT $1::bigint";
+    "SELECT id, device, name, seconds FROM entries WHERE NOT EXISTS "
+    "(SELECT 1 FROM hidden_entries h WHERE h.entry_id = entries.id) ORDER BY seconds, seq LIMIT $1::bigint";
 constexpr const char* kRemove = R"sql(
 WITH removed AS (DELETE FROM entries WHERE id = $1::bigint RETURNING 1)
 SELECT (SELECT count(*) FROM removed), pg_notify('zv_entries', '')
@@ -121,6 +125,8 @@ class PgStore final : public Store {
     PGconn* c = connect();
     Result r(PQexec(c, kSchema), PQclear);
     if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK) fail(c, "cannot create the schema: ");
+    Result moderation(PQexec(c, kModerationSchemaPg), PQclear);
+    if (!moderation || PQresultStatus(moderation.get()) != PGRES_COMMAND_OK) fail(c, "cannot create the schema: ");
     prepare(c);
     idle_.push_back(c);
     open_ = 1;

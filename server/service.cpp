@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include "protocol/reply_format.h"
+#include "server/admin_server.h"
 #include "server/connection.h"
 #include "server/reply.h"
 #include "server/thread_signals.h"
@@ -165,7 +166,11 @@ struct Service::Impl {
   std::mutex state_mutex;
   bool stop_requested = false;
 
-  Impl(const Settings& s, Store& st, LogSink l) : core(s, st, std::move(l)), max_connections(s.max_connections) {
+  std::unique_ptr<AdminServer> admin;  // when admin-listen is set
+
+  Impl(const Settings& s, Store& st, LogSink l)
+      : core(s, st, s.log_format == "json" ? json_log(std::move(l)) : std::move(l)),
+        max_connections(s.max_connections) {
     parse_listen(s.listen, address);
     unsigned threads = s.threads ? s.threads : usable_cores();
     for (unsigned i = 0; i < threads; ++i) workers.push_back(std::make_unique<Worker>());
@@ -198,8 +203,16 @@ struct Service::Impl {
   }
 
   // Past max-connections: plain HTTP gets a reply that says so; TLS cannot
-  // without a handshake, so it is closed. Logged at most once a second.
+  // without a handshake, so it is closed. Logged at most once a second,
+  // before the reply, as the requests are.
   void refuse(tcp::socket& socket) {
+    if (core.metrics) core.metrics->connection_refused();
+    auto now = std::chrono::steady_clock::now();
+    if (now - last_refusal_log >= std::chrono::seconds(1)) {
+      last_refusal_log = now;
+      core.log("refusing connections: max-connections (" + std::to_string(max_connections) +
+               ") are open");
+    }
     if (core.settings.plain_http) {
       static const std::string reply =
           build_reply(503, "too many connections\n", core.common_headers, "", true);
@@ -207,12 +220,6 @@ struct Service::Impl {
       socket.non_blocking(true, ignored);
       socket.write_some(asio::buffer(reply), ignored);
       socket.shutdown(tcp::socket::shutdown_send, ignored);
-    }
-    auto now = std::chrono::steady_clock::now();
-    if (now - last_refusal_log >= std::chrono::seconds(1)) {
-      last_refusal_log = now;
-      core.log("refusing connections: max-connections (" + std::to_string(max_connections) +
-               ") are open");
     }
   }
 
@@ -264,8 +271,30 @@ std::string Service::bind() {
   a.port = acceptor.local_endpoint().port();
   m.acceptor.emplace(std::move(acceptor));
   m.accept_retry.emplace(ctx);
-  return "";
+  return bind_admin(m);
 }
+
+// The admin listener beside the game's: /metrics from the counts the
+// service keeps, moderation through the same code as the commands.
+std::string Service::bind_admin(Impl& m) {
+  if (m.core.settings.admin_listen.empty()) return "";
+  Core& core = m.core;
+  AdminHooks hooks;
+  hooks.metrics = core.metrics.get();
+  hooks.gauges.open_connections = [&core] { return core.open_connections.load(); };
+  hooks.gauges.max_connections = [&m] { return static_cast<std::int64_t>(m.max_connections); };
+  hooks.gauges.list_cache_builds = [&core] { return core.list_cache.builds(); };
+  hooks.moderation = &core.moderation;
+  hooks.entries_changed = [&core] { core.list_cache.invalidate(); };
+  hooks.bans_changed = [&core] { core.gate.reload(); };
+  m.admin = std::make_unique<AdminServer>(core.settings.admin_listen, core.settings.admin_token_file,
+                                          std::move(hooks), core.log);
+  return m.admin->bind();
+}
+
+int Service::admin_port() const { return impl_->admin ? impl_->admin->port() : 0; }
+
+std::string Service::reload_admin() { return impl_->admin ? impl_->admin->reload_tokens() : ""; }
 
 int Service::port() const { return impl_->address.port; }
 
@@ -288,6 +317,7 @@ void Service::run() {
     m.core.list_cache.refresh(m.core.store);
   } catch (const StoreError&) {
   }
+  if (m.admin) m.admin->start();
   asio::post(m.workers[0]->context, [&m] { m.accept(); });
   for (auto& w : m.workers) asio::post(w->context, [&m, w = w.get()] { w->sweep(m.core.stopping); });
   std::vector<std::thread> threads;
@@ -296,6 +326,7 @@ void Service::run() {
   }
   m.workers[0]->context.run();
   for (auto& t : threads) t.join();
+  if (m.admin) m.admin->stop();
   m.core.submit_queue.stop();
 }
 

@@ -47,8 +47,14 @@ class Service {
   // One line on the connections open, for the log.
   std::string status_line() const;
 
+  // The admin listener's port (0 when admin-listen is not set), and its
+  // tokens read again (on SIGHUP); the line to log, "" when there is none.
+  int admin_port() const;
+  std::string reload_admin();
+
  private:
   struct Impl;
+  static std::string bind_admin(Impl& m);
   std::unique_ptr<Impl> impl_;
 };
 

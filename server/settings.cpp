@@ -3,6 +3,8 @@
 #include <charconv>
 #include <fstream>
 
+#include "server/ops_commands.h"
+
 namespace zv::server {
 namespace {
 
@@ -61,6 +63,21 @@ std::string apply(Settings& s, const std::string& key, const std::string& value)
   } else if (key == "allow-origin") {
     if (value.find_first_of("\r\n") != std::string::npos) return bad();
     s.allow_origin = value;
+  } else if (key == "admin-listen") {
+    ListenAddress a;
+    if (!value.empty() && !parse_listen(value, a)) return bad();
+    s.admin_listen = value;
+  } else if (key == "admin-token-file") {
+    s.admin_token_file = value;
+  } else if (key == "log-format") {
+    if (value != "text" && value != "json") return bad();
+    s.log_format = value;
+  } else if (key == "least-total") {
+    unsigned v = 0;
+    if (!to_unsigned(value, 2147483647u, v)) return bad();
+    s.least_total = v;
+  } else if (key == "to" || key == "from") {
+    s.backup_file = value;
   } else {
     return "unknown setting " + key;
   }
@@ -194,6 +211,10 @@ ParseResult parse_settings(const std::vector<std::string>& args, const EnvLookup
     }
     s.daily_date = words[1];
     s.daily_days = words.size() == 3 ? std::stoi(words[2]) : 1;
+  } else if (is_ops_command(s.command)) {
+    s.command_args.assign(words.begin() + 1, words.end());
+    r.error = check_ops_command(s);
+    if (!r.error.empty()) return r;
   } else {
     r.error = "unknown command " + s.command;
     return r;
@@ -229,7 +250,11 @@ options (each also a `key = value` line in the file given by --config):
   --request-timeout SEC   time for a request's head, and again for its body; default 10
   --trust-forwarded-for   rate-limit by X-Forwarded-For (behind a reverse proxy)
   --allow-origin ORIGIN   web pages that may read replies (CORS); default *, "" for none
-)";
+  --least-total SEC       totals below SEC are refused (422); default 0 = off
+  --log-format FORMAT     text (default) or json: one JSON object per line
+  --admin-listen ADDR:PORT  /metrics and the admin API (plain HTTP); default off
+  --admin-token-file FILE   the admin API's tokens, `LABEL TOKEN` per line
+)" + ops_usage_text();
 }
 
 }  // namespace zv::server

@@ -13,8 +13,10 @@
 namespace zv::server {
 
 struct Settings {
-  std::string command;  // "serve", "list", "remove" or "daily"
+  std::string command;  // "serve", "list", "remove", "daily", or one of ops_commands.h
   std::int64_t remove_id = 0;
+  std::vector<std::string> command_args;  // the words after an operator command
+  std::string backup_file;                // backup --to FILE, restore --from FILE
   std::string daily_date;  // daily: the first date, YYYY-MM-DD
   int daily_days = 1;      // and how many days
 
@@ -40,6 +42,15 @@ struct Settings {
   // web build is served from its own origin. The replies are public and no
   // request carries credentials, so any page by default; "" sends no header.
   std::string allow_origin = "*";
+
+  // The admin listener (/metrics and the admin API, plain HTTP): off unless
+  // set; meant for loopback. Tokens for the admin API, one `LABEL TOKEN`
+  // line each, in a file no one else may read.
+  std::string admin_listen;
+  std::string admin_token_file;
+  std::string log_format = "text";  // or "json"
+  // Totals below this are refused with 422 and stored nowhere; 0 = off.
+  std::int64_t least_total = 0;
 };
 
 struct ListenAddress {

@@ -4,6 +4,8 @@
 
 #include <mutex>
 
+#include "server/moderation_store.h"
+
 namespace zv::server {
 namespace {
 
@@ -32,7 +34,10 @@ ON CONFLICT (device_key) DO UPDATE
   WHERE excluded.seconds < entries.seconds
 )sql";
 
-constexpr const char* kBest = "SELECT id, device, name, seconds FROM entries ORDER BY seconds, seq LIMIT ?1";
+// Hidden entries (moderation_store.h) stay stored but leave the list.
+constexpr const char* kBest =
+    "SELECT id, device, name, seconds FROM entries WHERE id NOT IN (SELECT entry_id FROM hidden_entries) "
+    "ORDER BY seconds, seq LIMIT ?1";
 constexpr const char* kRemove = "DELETE FROM entries WHERE id = ?1";
 constexpr const char* kProbe = "INSERT OR REPLACE INTO health_probe (id, at) VALUES (1, strftime('%s', 'now'))";
 
@@ -84,6 +89,7 @@ class SqliteStore final : public Store {
       exec("PRAGMA journal_mode=WAL");
       exec("PRAGMA synchronous=NORMAL");
       exec(kSchema);
+      exec(kModerationSchemaSqlite);
       submit_ = std::make_unique<Statement>(db_, kSubmit);
       best_ = std::make_unique<Statement>(db_, kBest);
       remove_ = std::make_unique<Statement>(db_, kRemove);

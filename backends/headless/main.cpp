@@ -15,8 +15,8 @@
 
 #include "game/settings_file.h"
 #include "model/daily.h"
-#include "platform/curl/curl_http.h"
-#include "platform/dir_store.h"
+#include "backends/curl/curl_http.h"
+#include "backends/common/dir_store.h"
 #include "backends/headless/sim.h"
 #include "backends/headless/sim_options.h"
 #include "driver/temp_dir.h"

@@ -11,8 +11,8 @@
 #include <ostream>
 #include <string>
 
-#include "backends/host/host.h"
-#include "platform/dir_store.h"
+#include "app/host.h"
+#include "backends/common/dir_store.h"
 #include "driver/headless_services.h"
 #include "platform/runtime.h"
 #include "driver/script.h"

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <utility>
 
-#include "platform/fresh_seed.h"
+#include "backends/common/fresh_seed.h"
 #include "platform/runtime.h"
 
 namespace zv::sdl {

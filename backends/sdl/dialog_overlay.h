@@ -42,7 +42,6 @@ class DialogOverlay : public DialogHost {
   void ask(int id, DialogKind kind, const std::string& prompt, const std::string& default_text) override;
 
   bool open() const { return !queue_.empty(); }
-  bool showing() const override { return open(); }
   const DialogRequest* shown() const { return open() ? &queue_.front() : nullptr; }
   // The shown dialog first, then those waiting.
   const std::deque<DialogRequest>& requests() const { return queue_; }

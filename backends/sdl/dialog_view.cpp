@@ -27,7 +27,7 @@ void draw_dialog(const DialogOverlay& overlay, Painter& p, std::uint32_t ticks_m
   const DialogRequest* d = overlay.shown();
   if (!d) return;
   const DialogLayout l = dialog_layout(d->kind);
-  p.fill({0, 0, 650, 1200}, 0x000000, 0.6);
+  p.fill({0, 0, kScreenWidth, kScreenHeight}, 0x000000, 0.6);
   p.fill(l.panel, kPanel, 1);
   p.frame(l.panel, kEdge, 3);
   p.text(kFont, kPromptSize, 325, l.prompt_y, HAlign::Center, kWhite, d->prompt,

@@ -1,12 +1,12 @@
 #pragma once
-// Where the 650 x 1200 game screen stands in the window: the largest size
-// that fits, centred, with bars on the free sides. The window, the pointer
-// input and the test mode use it to map between window, pixels and screen.
+// Where the game screen (kScreenWidth x kScreenHeight, platform/draw.h)
+// stands in the window: the largest size that fits, centred, with bars on
+// the free sides. The window, the pointer input and the test mode use it to
+// map between window, pixels and screen.
+
+#include "platform/draw.h"
 
 namespace zv::sdl {
-
-constexpr double kScreenWidth = 650;
-constexpr double kScreenHeight = 1200;
 
 struct Point {
   double x = 0, y = 0;
@@ -16,11 +16,14 @@ struct Size {
   int w = 0, h = 0;
 };
 
+// The screen at one pixel a unit.
+inline constexpr Size kScreenSize{static_cast<int>(kScreenWidth), static_cast<int>(kScreenHeight)};
+
 // Window points (what mouse events report) and drawable pixels differ on
 // high-DPI displays; both sizes are needed to map one to the other.
 class ScreenMapping {
  public:
-  ScreenMapping() : ScreenMapping({650, 1200}, {650, 1200}) {}
+  ScreenMapping() : ScreenMapping(kScreenSize, kScreenSize) {}
   ScreenMapping(Size window, Size output);
 
   // Output pixels per screen unit.

@@ -11,11 +11,12 @@
 #include "backends/sdl/asset_folder.h"
 #include "backends/sdl/command_line.h"
 #include "backends/sdl/desktop.h"
+#include "backends/sdl/instance_lock.h"
 #include "backends/sdl/play_loop.h"
 #include "backends/sdl/script_mode.h"
 #include "driver/temp_dir.h"
 #ifdef ZV_HAVE_CURL
-#include "platform/curl/curl_http.h"
+#include "backends/curl/curl_http.h"
 #endif
 
 #ifndef ZV_ASSET_DIR
@@ -38,7 +39,7 @@ int play_script(zv::sdl::DesktopOptions options, const zv::sdl::DesktopCommandLi
   options.http = std::move(recorder);
   options.vsync = false;
   options.scripted = true;
-  if (!options.window) options.window = zv::sdl::Size{650, 1200};
+  if (!options.window) options.window = zv::sdl::kScreenSize;
   std::ifstream in(cl.script);
   if (!in) {
     std::cerr << "zorvanta: cannot read " << cl.script << "\n";
@@ -99,6 +100,13 @@ int main(int argc, char** argv) {
   // In play the window comes back as it was left, unless a size is asked for.
   options.remember_window = cl.script.empty() && !options.window;
 
+  // Before any file of the folder is read or written.
+  const zv::sdl::InstanceLock lock(options.data_dir);
+  if (lock.held_elsewhere()) {
+    std::cerr << "zorvanta: the game is already running (data folder " << options.data_dir << ")\n";
+    return 1;
+  }
+
   {
     zv::sdl::SavingStore files(options.data_dir);
     options.settings = zv::load_settings(files);
@@ -115,6 +123,6 @@ int main(int argc, char** argv) {
     std::cerr << "zorvanta: " << desktop.error() << "\n";
     return 1;
   }
-  zv::sdl::run_play_loop(desktop);
+  zv::sdl::run_play_loop(desktop, cl.first_frame_time ? &std::cout : nullptr);
   return 0;
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/damage.h"
+#include "backends/common/damage.h"
 
 namespace zv::sdl {
 

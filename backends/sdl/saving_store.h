@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "platform/dir_store.h"
+#include "backends/common/dir_store.h"
 
 namespace zv::sdl {
 

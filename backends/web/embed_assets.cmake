@@ -4,7 +4,7 @@
 #   cmake -DASSETS=dir -DOUT=file.cpp -P embed_assets.cmake
 file(GLOB levels RELATIVE ${ASSETS} ${ASSETS}/levels/*.txt)
 list(SORT levels)
-set(files sprites.txt sounds.txt fonts.txt screens.txt ${levels})
+set(files sprites.txt sounds.txt fonts.txt screens.txt control_names.txt ${levels})
 set(body "// Made by backends/web/embed_assets.cmake from assets/; not edited by hand.\n")
 string(APPEND body "#include \"backends/web/embedded_assets.h\"\n\nnamespace zv {\nnamespace {\n")
 set(index 0)
@@ -12,7 +12,7 @@ set(table "")
 # The lists' and layouts' comment lines go (their readers skip them); each
 # stays an empty line, so a reader's line numbers still hold. A level's
 # comments are its heading, which the game keeps.
-set(lists sprites.txt sounds.txt fonts.txt screens.txt)
+set(lists sprites.txt sounds.txt fonts.txt screens.txt control_names.txt)
 foreach(f IN LISTS files)
   list(FIND lists ${f} is_list)
   if(is_list GREATER -1)

@@ -6,7 +6,6 @@
 
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "game/settings_file.h"
 #include "backends/web/js_api.h"
@@ -73,35 +72,32 @@ EMSCRIPTEN_KEEPALIVE void zv_web_key(int down, const char* name) {
   if (auto key = zv::key_from_name(name)) page->game.runtime().post_key({down != 0, *key});
 }
 
-// The page lost the keyboard: every key held is let go.
-EMSCRIPTEN_KEEPALIVE void zv_web_keys_lost() {
-  if (!page) return;
-  zv::Runtime& rt = page->game.runtime();
-  for (zv::Key k : std::vector<zv::Key>(rt.keys_held())) rt.post_key({false, k});
+// The page lost the focus or was hidden (Host::focus_lost).
+EMSCRIPTEN_KEEPALIVE void zv_web_focus_lost() {
+  if (page) page->game.focus_lost();
+}
+
+// A dialog of the page took the keyboard and the pointer: the game lets go
+// of what it held (the Enter that opened it), whose releases the dialog takes.
+EMSCRIPTEN_KEEPALIVE void zv_web_let_go() {
+  if (page) page->game.runtime().let_go();
 }
 
 // 1 while a level is in play (a level screen, or the puzzle of the day's):
 // the page lets a new version of its files take over only outside one.
 EMSCRIPTEN_KEEPALIVE int zv_web_in_level() { return page && page->game.in_level() ? 1 : 0; }
 
-// The page is hidden: a level in play pauses.
-EMSCRIPTEN_KEEPALIVE void zv_web_pause() {
-  if (page) page->game.app().pause_by_itself();
-}
-
-EMSCRIPTEN_KEEPALIVE void zv_web_http_reply(int id, int status, int http_status, const char* body) {
-  if (page) page->browser.http.arrived({id, status, http_status, body ? body : ""});
+EMSCRIPTEN_KEEPALIVE void zv_web_http_reply(int id, int status, int http_status, int retry_after, const char* body) {
+  if (page) page->browser.http.arrived({id, status, http_status, body ? body : "", retry_after});
 }
 
 EMSCRIPTEN_KEEPALIVE void zv_web_dialog_answer(int id, int accepted, const char* text) {
-  if (!page) return;
-  page->browser.dialogs.answered(id);
-  page->game.runtime().post_dialog_answer({id, accepted != 0, text ? text : ""});
+  if (page) page->game.runtime().post_dialog_answer({id, accepted != 0, text ? text : ""});
 }
 
 }  // extern "C"
 
 int main() {
-  zv_js_boot(zv::WebGame::kScreenWidth, zv::WebGame::kScreenHeight);
+  zv_js_boot(static_cast<int>(zv::kScreenWidth), static_cast<int>(zv::kScreenHeight));
   return 0;
 }

@@ -5,7 +5,7 @@
 #include <variant>
 
 #include "backends/web/js_api.h"
-#include "platform/damage.h"
+#include "backends/common/damage.h"
 
 namespace zv {
 

@@ -4,7 +4,7 @@
 // fonts by their place in the font list. Used by WebGame after each frame.
 // Still screens cost nothing, as their frames are not drawn again, and a
 // frame that differs from the last only in a few places (a twinkling star,
-// a sliding block) redraws only those places (platform/damage.h).
+// a sliding block) redraws only those places (backends/common/damage.h).
 
 #include <string>
 #include <unordered_map>

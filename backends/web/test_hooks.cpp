@@ -13,7 +13,7 @@
 #include <string>
 
 #include "driver/headless_services.h"
-#include "platform/dir_store.h"
+#include "backends/common/dir_store.h"
 #include "driver/state_json.h"
 #include "driver/script.h"
 #include "backends/web/js_api.h"

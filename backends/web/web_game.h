@@ -1,5 +1,5 @@
 #pragma once
-// The game in the browser: the host (backends/host/host.h) on a set of
+// The game in the browser: the host (app/host.h) on a set of
 // services, run at the game's own frame rate from the browser's animation
 // frames and drawn once per animation frame (only when the drawing changed),
 // telling the live region what changed. main.cpp makes the page's game
@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "backends/host/host.h"
+#include "app/host.h"
 #include "backends/web/announcer.h"
 #include "backends/web/embedded_assets.h"
 #include "backends/web/renderer.h"
@@ -18,10 +18,6 @@ namespace zv {
 
 class WebGame {
  public:
-  // The play area in screen units: the backgrounds' size.
-  static constexpr int kScreenWidth = 650;
-  static constexpr int kScreenHeight = 1200;
-
   // Reads the lists from the build's own assets.
   WebGame();
   ~WebGame();
@@ -49,16 +45,13 @@ class WebGame {
   // On a level's screen (one of the 45, or the puzzle of the day's).
   bool in_level();
 
+  void focus_lost() { host_.focus_lost(); }
+
   Runtime& runtime() { return host_.runtime(); }
   Game& game() { return host_.game(); }
   App& app() { return host_.app(); }
 
  private:
-  // What the live region is told of: the screen and level time before the
-  // frames run, the keyboard's focus after them.
-  AnnounceInput screen_shown();
-  void focus_shown(AnnounceInput& in);
-
   EmbeddedAssets assets_;
   Host host_;
   std::unique_ptr<Renderer> renderer_;

@@ -47,11 +47,8 @@ void WebHttp::poll(Runtime& runtime) {
 
 void WebDialogs::ask(int id, DialogKind kind, const std::string& prompt,
                      const std::string& default_text) {
-  open_.push_back(id);
   zv_js_dialog(id, kind == DialogKind::YesNo ? 1 : 0, prompt.c_str(), default_text.c_str());
 }
-
-void WebDialogs::answered(int id) { std::erase(open_, id); }
 
 WebDevice::WebDevice(FileStore& files)
     : id_(load_or_make_install_id(files, [](std::uint8_t* out, std::size_t size) {

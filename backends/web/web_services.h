@@ -51,11 +51,6 @@ class WebDialogs : public DialogHost {
  public:
   void ask(int id, DialogKind kind, const std::string& prompt,
            const std::string& default_text) override;
-  bool showing() const override { return !open_.empty(); }
-  void answered(int id);
-
- private:
-  std::vector<int> open_;  // asked and not answered yet
 };
 
 class WebDevice : public Device {

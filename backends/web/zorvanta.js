@@ -315,8 +315,12 @@ mergeInto(LibraryManager.library, {
       };
       window.addEventListener('keydown', function (e) { send(true, e); });
       window.addEventListener('keyup', function (e) { send(false, e); });
-      // Keys held when the page loses the keyboard would never be let go.
-      window.addEventListener('blur', function () { Module['_zv_web_keys_lost'](); });
+      // Keys and the pointer held when the page loses the focus would never
+      // be let go: the game lets go of them and pauses (zv_web_focus_lost).
+      window.addEventListener('blur', function () {
+        ZV.pointerId = null;
+        Module['_zv_web_focus_lost']();
+      });
     },
 
     // --- sound ---
@@ -633,10 +637,12 @@ mergeInto(LibraryManager.library, {
       });
       layer.appendChild(form);
       document.body.appendChild(layer);
-      // The dialog has the keyboard now: a key held (the Enter that opened
-      // it) is let go in the game, or its release, which the dialog takes,
-      // would leave the game thinking it still held and the next press lost.
-      Module['_zv_web_keys_lost']();
+      // The dialog has the keyboard and the pointer now: what the game held
+      // (the Enter that opened it) is let go there, or its release, which the
+      // dialog takes, would leave the game thinking it still held and the
+      // next press lost.
+      ZV.pointerId = null;
+      Module['_zv_web_let_go']();
       if (input) {
         input.focus();
         input.select();
@@ -806,7 +812,7 @@ mergeInto(LibraryManager.library, {
       var a = ZV.audio.ctx;
       if (document.visibilityState === 'hidden') {
         // A level in play pauses: its timer is the score.
-        Module['_zv_web_pause']();
+        Module['_zv_web_focus_lost']();
         ZV.flushStore();
         if (a && a.state === 'running') {
           ZV.audio.paused = true;
@@ -1068,16 +1074,25 @@ mergeInto(LibraryManager.library, {
 
   // void zv_js_http_post(int id, const char* url, const char* body,
   //                      const char* content_type, double timeout_s);
-  // The reply comes back as zv_web_http_reply(id, status, http_status, body):
-  // status 0 when a reply came, -1 when none did (network, time-out).
+  // The reply comes back as zv_web_http_reply(id, status, http_status,
+  // retry_after, body): status 0 when a reply came, -1 when none did
+  // (network, time-out); retry_after the seconds of a Retry-After header the
+  // page may read, -1 without one.
   zv_js_http_post__deps: ['$ZV'],
   zv_js_http_post: function (id, url, body, contentType, timeoutS) {
     var u = UTF8ToString(url), b = UTF8ToString(body), t = UTF8ToString(contentType);
     var abort = window.AbortController ? new AbortController() : null;
     var timer = abort && timeoutS > 0 ? setTimeout(function () { abort.abort(); }, timeoutS * 1000) : 0;
-    var reply = function (status, http, text) {
+    var reply = function (status, http, text, retryAfter) {
       clearTimeout(timer);
-      ZV.callWithStrings('_zv_web_http_reply', [id, status, http], [text]);
+      ZV.callWithStrings('_zv_web_http_reply', [id, status, http, retryAfter], [text]);
+    };
+    // Seconds, or an HTTP date; -1 when absent or unreadable.
+    var waitOf = function (r) {
+      var v = r.headers.get('Retry-After');
+      if (!v) return -1;
+      var s = /^\d+$/.test(v.trim()) ? Number(v) : (Date.parse(v) - Date.now()) / 1000;
+      return isFinite(s) ? Math.max(0, Math.min(86400, Math.round(s))) : -1;
     };
     fetch(u, {
       method: 'POST',
@@ -1086,8 +1101,8 @@ mergeInto(LibraryManager.library, {
       cache: 'no-store',
       signal: abort ? abort.signal : undefined,
     }).then(function (r) {
-      return readCapped(r).then(function (text) { reply(0, r.status, text); });
-    }).catch(function () { reply(-1, 0, ''); });
+      return readCapped(r).then(function (text) { reply(0, r.status, text, waitOf(r)); });
+    }).catch(function () { reply(-1, 0, '', -1); });
 
     // A reply longer than 64 KiB is a failed request, as on the desktop: a
     // list reply is a few hundred bytes, and an endless one must not fill

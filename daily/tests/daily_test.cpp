@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "daily/daily_record.h"
+#include "daily/play_queue.h"
 #include "puzzle/blocks.h"
 #include "daily/ranking_reply.h"
 #include "daily/tests/daily_fixture.h"
@@ -137,7 +138,9 @@ TEST(DailyScreens, AnOfflinePlayIsSentWhenTheServiceAnswersAgainAndThenNoMore) {
   EXPECT_TRUE(read_daily_record(g.rt(), kDay)->queued);
   g.rt().goto_screen("menu_room");
   g.step();
-  ASSERT_EQ(g.sent.size(), 2u);
+  EXPECT_EQ(g.sent.size(), 1u) << "a menu visit is no reason to send again";
+  g.step(PlayQueue::kFirstWaitSeconds * 60);
+  ASSERT_EQ(g.sent.size(), 2u) << "again once the wait is over";
   g.reply(g.sent[1].id, 0, 200, "1___gggg___4___80,,,");
   g.step();
   EXPECT_FALSE(read_daily_record(g.rt(), kDay)->queued);
@@ -146,48 +149,136 @@ TEST(DailyScreens, AnOfflinePlayIsSentWhenTheServiceAnswersAgainAndThenNoMore) {
   EXPECT_EQ(g.sent.size(), 2u);   // answered: never sent again
 }
 
-// Slides the block that stands on (x, y) by (dx, dy), as a key does,
-// without the pointer.
-void slide_block(Runtime& rt, double x, double y, double dx, double dy) {
-  for (const auto& o : rt.objects())
-    if (Block* b = o->alive() ? o->as<Block>() : nullptr; b && nearly_equal(b->TargetX, x) && nearly_equal(b->TargetY, y)) {
-      b->slide(*o, dx, dy, true);
-      return;
-    }
-  FAIL() << "no block at " << x << "," << y;
+// The plays sent to be ranked (submit requests only) since the last look.
+int submits(DailyGame& g, std::size_t& seen) {
+  int n = 0;
+  for (; seen < g.sent.size(); ++seen) n += g.sent[seen].request.url.ends_with(daily_format::kSubmitPath);
+  return n;
 }
 
-TEST(DailyScreens, SlidesStartedInOneFrameAreRecordedInTheirOrder) {
+// A queued play goes once a start; only a failure that may pass sends it
+// again, after the reply's Retry-After or the queue's own wait; a success or
+// a definite refusal ends it; any other answer waits for the next start.
+TEST(DailyQueue, EachAnswerSendsThePlayAgainOnlyWhenItMayPass) {
+  constexpr int kNever = -1;
+  struct Case {
+    const char* what;
+    int status, http, retry_after;
+    bool queued;    // still in daily.ini's queue after the answer
+    int again;      // seconds until it is sent again in this start
+  };
+  const Case cases[] = {
+      {"taken", 0, 200, -1, false, kNever},
+      {"a bad request", 0, 400, -1, false, kNever},
+      {"forbidden", 0, 403, -1, false, kNever},
+      {"a run that proves nothing", 0, 422, -1, false, kNever},
+      {"no reply", 7, 0, -1, true, 30},
+      {"a time-out", 0, 408, -1, true, 30},
+      {"too many requests, with Retry-After", 0, 429, 120, true, 120},
+      {"too many requests", 0, 429, -1, true, 30},
+      {"the service down", 0, 503, -1, true, 30},
+      {"a failure that asks for 5 seconds", 0, 500, 5, true, 5},
+      {"moved", 0, 301, -1, true, kNever},
+      {"not found", 0, 404, -1, true, kNever},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    DailyGame g(kDay);
+    keep_daily_play(g.rt(), {kDay, 9, 500, "1L", true});
+    g.step(70);
+    std::size_t seen = 0;
+    ASSERT_EQ(submits(g, seen), 1);
+    HttpReply reply{g.sent[0].id, c.status, c.http, "", c.retry_after};
+    g.rt().post_http_reply(reply);
+    g.step(1);
+    EXPECT_EQ(read_daily_record(g.rt(), kDay)->queued, c.queued);
+    if (c.again == kNever) {
+      g.step(3 * PlayQueue::kFirstWaitSeconds * 60);
+      EXPECT_EQ(submits(g, seen), 0);
+    } else {
+      g.step(c.again * 60 - 1);
+      EXPECT_EQ(submits(g, seen), 0) << "a frame before the wait is over";
+      g.step(1);
+      EXPECT_EQ(submits(g, seen), 1);
+    }
+    // The next start sends what is still queued, and only that.
+    g.start(kDay);
+    g.step(70);
+    EXPECT_EQ(submits(g, seen = 0), c.queued ? 1 : 0);
+  }
+}
+
+TEST(DailyQueue, FailuresInARowWaitLongerAndAnswersComeOnEveryScreen) {
+  DailyGame g(kDay);
+  keep_daily_play(g.rt(), {kDay, 9, 500, "1L", true});
+  g.step(70);
+  std::size_t seen = 0;
+  ASSERT_EQ(submits(g, seen), 1);
+  g.reply(g.sent.back().id, 7, 0, "");
+  g.step(1 + 30 * 60);
+  ASSERT_EQ(submits(g, seen), 1);
+  g.reply(g.sent.back().id, 7, 0, "");
+  g.step(1 + 60 * 60 - 1);
+  EXPECT_EQ(submits(g, seen), 0) << "the second wait is twice the first";
+  g.step(1);
+  ASSERT_EQ(submits(g, seen), 1);
+  // Its answer comes while a level shows: it counts all the same.
+  g.run("goto room1\nstep 2");
+  g.reply(g.sent.back().id, 0, 200, "");
+  g.step(1);
+  EXPECT_FALSE(read_daily_record(g.rt(), kDay)->queued);
+}
+
+TEST(DailyQueue, ADailyFileWithoutItsIndexStillSendsWhatItHolds) {
+  DailyGame g(kDay);
+  g.data.write("daily.ini", "[2026-12-21]\nmoves=9\nframes=500\nrun=\"31L\"\nqueued=1\n"
+                            "[2026-12-22]\nmoves=7\nframes=400\nrun=\"40R\"\nqueued=0\n");
+  g.step(70);
+  ASSERT_EQ(g.sent.size(), 1u);
+  EXPECT_EQ(field(g.sent[0].request.body, "date"), "2026-12-21");
+  EXPECT_EQ(field(g.sent[0].request.body, "run"), "31L");
+  // A better play of a day whose older one is on its way is sent as well,
+  // and the answer to the older one leaves it queued.
+  keep_daily_play(g.rt(), {"2026-12-21", 8, 450, "32L", true});
+  std::size_t seen = 1;
+  g.step(1);
+  EXPECT_EQ(submits(g, seen), 0) << "only what daily.ini had at the start, and what the board keeps";
+  g.reply(g.sent[0].id, 0, 200, "");
+  g.step(1);
+  EXPECT_TRUE(read_daily_record(g.rt(), "2026-12-21")->queued);
+}
+
+// Keys can do no more than a finger: one slide a frame, and none in a frame
+// the game is held; a restart and a slide in one frame keep the slide. Each
+// run the board records, its own replay proves.
+TEST(DailyScreens, KeysStartOnlyTheSlidesAFingerCould) {
   // 2026-12-22's board: the empty cell at (350, 550); L then D moves two blocks.
-  DailyGame g(kDay);
-  g.open_daily();
   ASSERT_EQ(daily::make_puzzle(*daily::parse_date(kDay)).solution.substr(0, 2), "LD");
-  g.step(5);
-  slide_block(g.rt(), 450, 550, -100, 0);
-  slide_block(g.rt(), 450, 450, 0, 100);
-  g.step();
-  EXPECT_EQ(g.object("daily_board_o")["run"], "7L0D");   // the screen began a frame before the 5
-}
-
-TEST(DailyScreens, ABoardSetBackToItsStartStartsTheRunOver) {
-  DailyGame g(kDay);
-  g.open_daily();
-  g.run("down 450 550\nstep 1\nup\nstep 20");
-  ASSERT_EQ(g.object("daily_board_o")["moves"], 1);
-  // Every block and the marker back where the board began, at once.
-  const daily::Puzzle p = daily::make_puzzle(*daily::parse_date(kDay));
-  for (const auto& o : g.rt().objects())
-    if (Block* b = o->alive() ? o->as<Block>() : nullptr; b && nearly_equal(b->TargetX, 350) && nearly_equal(b->TargetY, 550)) {
-      o->x = b->TargetX = 450;
-    }
-  g.rt().each(kMarkerKind, [](Object& m) { m.x = 350; });
-  g.step();
-  EXPECT_EQ(g.object("daily_board_o")["moves"], 0);
-  g.play_par(kDay);
-  g.step(20);
-  const auto board = g.object("daily_board_o");
-  EXPECT_EQ(board["proven"], 1);
-  EXPECT_EQ(board["moves"], p.par);
+  {
+    DailyGame g(kDay);
+    g.open_daily();
+    g.step(5);
+    g.run("key Left\nkey Down\nkey Up\nkey Right\nkey Left\nkey Down\nstep 1");
+    EXPECT_EQ(g.object("daily_board_o")["run"], "7L") << "six arrows in one frame, one slide";
+    g.run("key Down\nstep 1");
+    EXPECT_EQ(g.object("daily_board_o")["run"], "7L1D") << "another block in the next frame";
+  }
+  {
+    DailyGame g(kDay);
+    g.open_daily();
+    g.run("key Left\nstep 20\nkey R\nkey Left\nstep 1");
+    const auto board = g.object("daily_board_o");
+    EXPECT_EQ(board["run"], "22L") << "the restart's slide is the run's first";
+    EXPECT_EQ(board["moves"], 1);
+  }
+  {
+    DailyGame g(kDay);
+    g.open_daily();
+    g.run("key P\nstep 30\nkey Space\nkey Left\nstep 1");
+    EXPECT_EQ(g.object("daily_board_o")["run"], "") << "a finger could not slide in the frame that resumes";
+    g.run("key Left\nstep 1");
+    EXPECT_EQ(g.object("daily_board_o")["run"], "3L") << "paused frames count for nothing";
+  }
 }
 
 // The par solution by arrow keys, `gap` frames apart.
@@ -298,6 +389,32 @@ TEST(DailyScreens, LeavingWhileTheBoardCompletesLeavesNothingFrozen) {
   g.run("down 325 1150\nup\nstep 2");
   EXPECT_EQ(g.rt().screen(), "menu_room");
   EXPECT_EQ(g.state()["paus"], 0);
+}
+
+// The result is the player's from the goal test on: leaving in any of the
+// 15 frames of the completion (Back, Leaderboard, or P and then Back) keeps
+// it, and the menu or the ranking sends it.
+TEST(DailyScreens, ASolvedBoardKeepsItsResultWhateverIsPressedAfter) {
+  const char* leaves[] = {"down 325 1150\nup", "down 530 1040\nup", "key P\nstep 1\ndown 325 1150\nup"};
+  for (const char* leave : leaves)
+    for (int after = 0; after < 15; ++after) {
+      SCOPED_TRACE(std::string(leave) + ", " + std::to_string(after) + " frames after the goal test");
+      DailyGame g(kDay);
+      g.open_daily();
+      g.play_par(kDay);
+      g.step(20);
+      ASSERT_EQ(g.object("daily_board_o")["done"], 1);
+      const std::string run = g.object("daily_board_o")["run"];
+      // The press in frame `after` + 1 of the 15 (the last: the frame the completion opens the ranking).
+      if (after > 0) g.step(after);
+      g.run(std::string(leave) + "\nstep 2");
+      const std::optional<DailyRecord> kept = read_daily_record(g.rt(), kDay);
+      ASSERT_TRUE(kept);
+      EXPECT_EQ(kept->run, run);
+      EXPECT_TRUE(kept->queued);
+      ASSERT_FALSE(g.sent.empty());
+      EXPECT_EQ(field(g.sent[0].request.body, "run"), run) << g.rt().screen();
+    }
 }
 
 TEST(DailyScreens, EveryDateHasItsOwnBoard) {

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "game/install_id.h"
-#include "platform/dir_store.h"
+#include "backends/common/dir_store.h"
 #include "driver/temp_dir.h"
 
 namespace zv {

@@ -74,12 +74,15 @@ TEST(Placement, RowsWithoutValue2NeverTakeThePlayer) {
   EXPECT_EQ(with_player(HiscoreRows{}, 100), defaults_from(1, {}));
 }
 
-TEST(Placement, EntriesThatDoNotRiseAreTestedRowByRow) {
-  // 0 < 100 < 200 places the player at row 1, 50 < 100 < 300 again at row 3;
-  // the shift stays 1, so B is never shown.
+TEST(Placement, EntriesThatDoNotRiseShowThePlayerOnce) {
+  // 0 < 100 < 200 places the player at row 1; 50 < 100 < 300 would place
+  // it again at row 3, but the player shows once and every entry follows.
   const HiscoreRows rows = entries({{"A", 200}, {"B", 50}, {"C", 300}, {"D", 80}});
   EXPECT_EQ(with_player(rows, 100),
-            defaults_from(6, {"1-Dee, 01:40", "2-A, 03:20", "3-Dee, 01:40", "4-C, 05:00", "5-D, 01:20"}));
+            defaults_from(6, {"1-Dee, 01:40", "2-A, 03:20", "3-B, 00:50", "4-C, 05:00", "5-D, 01:20"}));
+  // Only a later row admits it: the rows above keep their entries.
+  EXPECT_EQ(with_player(entries({{"A", 50}, {"B", 40}, {"C", 300}}), 100),
+            defaults_from(5, {"1-A, 00:50", "2-B, 00:40", "3-Dee, 01:40", "4-C, 05:00"}));
 }
 
 TEST(Placement, TheOnlineListShowsTheRowsAsTheyAre) {

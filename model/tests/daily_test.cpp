@@ -7,6 +7,7 @@
 
 #include "model/daily.h"
 #include "model/generator.h"
+#include "model/run.h"
 #include "model/run_check.h"
 
 namespace zv::daily {
@@ -36,12 +37,43 @@ TEST(DailyDate, ReadsWritesAndCountsDays) {
   for (std::int64_t day = 10950; day < 10950 + 800; ++day) EXPECT_EQ(day_number(date_of_day(day)), day);
 }
 
-TEST(DailyPuzzle, SameDateSamePuzzleWithAProvenParThatSolves) {
+// FNV-1a, 64 bits: a digest of a puzzle's text that any machine computes alike.
+std::uint64_t digest(const std::string& text) {
+  std::uint64_t h = 14695981039346656037ull;
+  for (unsigned char c : text) h = (h ^ c) * 1099511628211ull;
+  return h;
+}
+
+// The puzzles of two weeks as every build must make them: a change to the
+// generator, the solver or their numbers that moves any board or par shows
+// here, where comparing the library's output with itself would not.
+TEST(DailyPuzzle, TheBoardsOfFixedDatesArePinned) {
+  EXPECT_EQ(format_puzzle(make_puzzle(*parse_date("2026-12-21"))),
+            "date 2026-12-21 Monday\n"
+            "seed 1045621002742901273\n"
+            "params shape=rect cols=3 rows=3 counts=2,1,1,0,0 scramble=6\n"
+            "origin 200,350\n"
+            "par 6\n"
+            "oBR ...\n"
+            "RRY R.B\n"
+            "BBB B.Y\n");
+  const std::pair<const char*, std::uint64_t> pinned[] = {
+      {"2026-12-21", 0xa9922fb93b674a8dull}, {"2026-12-22", 0x4a327b6e8553d70cull},
+      {"2026-12-23", 0x0837cc555f05234aull}, {"2026-12-24", 0xbe1887427ae108b9ull},
+      {"2026-12-25", 0xb86f3d0dedbddeddull}, {"2026-12-26", 0x5d8362b0a745d7e2ull},
+      {"2026-12-27", 0xf6b3459ceda7b66dull}, {"2026-12-28", 0xa33df2a19cd91f9dull},
+      {"2026-12-29", 0x044be19cb16ff245ull}, {"2026-12-30", 0x1abd0292d1597910ull},
+      {"2026-12-31", 0xeca336f626342204ull}, {"2027-01-01", 0x26b144ba1e45fc9full},
+      {"2027-01-02", 0xffbfeca37e8b0aeaull}, {"2027-01-03", 0xe41893d85ddaabcbull},
+  };
+  for (const auto& [date, want] : pinned) EXPECT_EQ(digest(format_puzzle(make_puzzle(*parse_date(date)))), want) << date;
+}
+
+TEST(DailyPuzzle, EachHasAProvenParThatSolves) {
   const Date monday = *parse_date("2026-12-21");
   for (int i = 0; i < 14; ++i) {
     const Date date = date_of_day(day_number(monday) + i);
     const Puzzle p = make_puzzle(date);
-    EXPECT_EQ(format_puzzle(p), format_puzzle(make_puzzle(date)));
     EXPECT_TRUE(p.proven) << format_date(date);
     EXPECT_FALSE(goal_met(p.board, p.goal)) << format_date(date);
     EXPECT_EQ(static_cast<int>(p.solution.size()), p.par);
@@ -83,7 +115,7 @@ TEST(RunCheck, ProvesARunTheGameCanPlay) {
   const Puzzle p = make_puzzle(*parse_date("2026-12-24"));
   const std::vector<Slide> run = patient_run(p.solution);
   const std::int64_t last = run.back().frame;
-  const RunResult r = check_run(p.board, p.goal, run, earliest_finish(last));
+  const RunResult r = check_run(p.board, p.goal, run, goal_test_after(last));
   ASSERT_TRUE(r.proven) << r.refusal;
   EXPECT_EQ(r.moves, p.par);
   EXPECT_EQ(r.frames, last + 20);
@@ -98,15 +130,17 @@ TEST(RunCheck, ProvesARunTheGameCanPlay) {
   EXPECT_EQ(slow.seconds, 99999 / 60);
 }
 
-TEST(RunCheck, AnotherBlockMayStartWhileOneGlides) {
+TEST(RunCheck, AnotherBlockMayStartWhileOneGlidesButNotInTheSameFrame) {
   // One row: the empty cell on the left; two slides left move two different blocks.
   const Board board(3, 1, {Cell::Empty, Cell::Blue, Cell::Red});
   GoalPattern goal{3, 1, {Colour::Blue, Colour::Red, std::nullopt}};
   const std::vector<Slide> quick = {{1, Move::Left}, {2, Move::Left}};
-  EXPECT_TRUE(check_run(board, goal, quick, earliest_finish(2)).proven);
-  // Keys may start both in one frame.
+  EXPECT_TRUE(check_run(board, goal, quick, goal_test_after(2)).proven);
+  // One finger starts one slide a frame, and keys do no more.
   const std::vector<Slide> together = {{5, Move::Left}, {5, Move::Left}};
-  EXPECT_TRUE(check_run(board, goal, together, earliest_finish(5)).proven);
+  const RunResult same_frame = check_run(board, goal, together, goal_test_after(5));
+  EXPECT_FALSE(same_frame.proven);
+  EXPECT_EQ(same_frame.refusal, "slide 2: starts in the frame of the one before");
   // The same block twice: only once it rests.
   const std::vector<Slide> back = {{1, Move::Left}, {10, Move::Right}, {12, Move::Left}, {40, Move::Left}};
   EXPECT_FALSE(check_run(board, goal, back, 100).proven);
@@ -114,11 +148,61 @@ TEST(RunCheck, AnotherBlockMayStartWhileOneGlides) {
   EXPECT_TRUE(check_run(board, goal, rested, 100).proven);
 }
 
+// The goal test of an earlier release may come while the last block is
+// still held: it finds the board solved once that block rests, 15 frames
+// after its slide, and the replay proves it then, not a frame sooner.
+TEST(RunCheck, TheGoalTestMayComeOnceTheLastBlockRests) {
+  const Board board(3, 1, {Cell::Empty, Cell::Blue, Cell::Red});
+  GoalPattern goal{3, 1, {Colour::Blue, Colour::Red, std::nullopt}};
+  const std::vector<Slide> run = {{30, Move::Left}, {60, Move::Left}};
+  struct Case {
+    std::int64_t finish;
+    bool proven;
+  } cases[] = {{60, false}, {74, false}, {75, true}, {80, true}, {100000, true}};
+  for (const Case& c : cases) {
+    const RunResult r = check_run(board, goal, run, c.finish);
+    EXPECT_EQ(r.proven, c.proven) << c.finish << ": " << r.refusal;
+    if (!c.proven) EXPECT_EQ(r.refusal, "the goal test cannot come before frame 75") << c.finish;
+  }
+  // A last slide beside the goal counts from the frame after it; and no goal
+  // test comes before frame 21 (a release in frame 1 and its wait).
+  const Board wide(4, 1, {Cell::Blue, Cell::Red, Cell::Empty, Cell::Yellow});
+  GoalPattern left{4, 1, {Colour::Blue, Colour::Red, std::nullopt, std::nullopt}};
+  EXPECT_TRUE(check_run(wide, left, {{40, Move::Left}}, 41).proven);
+  EXPECT_FALSE(check_run(wide, left, {{40, Move::Left}}, 40).proven);
+  EXPECT_FALSE(check_run(wide, left, {{1, Move::Left}}, 20).proven);
+  EXPECT_TRUE(check_run(wide, left, {{1, Move::Left}}, 21).proven);
+}
+
+// The run as the level screens play it: a gliding block covers no goal
+// entry and cannot start again, a restart forgets every slide.
+TEST(BoardRun, GlidingBlocksCoverNothingAndARestartStartsAgain) {
+  BoardRun run(Board(3, 1, {Cell::Empty, Cell::Blue, Cell::Red}));
+  const GoalPattern goal{3, 1, {Colour::Blue, std::nullopt, std::nullopt}};
+  EXPECT_EQ(run.refusal(Move::Right, 5), "no block can make it");
+  EXPECT_EQ(run.refusal(Move::Left, 0), "starts in frame 0");
+  ASSERT_TRUE(run.slide(Move::Left, 5));
+  EXPECT_FALSE(run.slide(Move::Right, 5)) << "one slide a frame";
+  EXPECT_EQ(run.refusal(Move::Right, 19), "the block is still gliding");
+  EXPECT_FALSE(run.solved(goal, 19));
+  EXPECT_FALSE(run.resting(0, 0, 19));
+  EXPECT_TRUE(run.resting(0, 0, 20));
+  EXPECT_TRUE(run.covers(goal, 0, 0, 20));
+  EXPECT_TRUE(run.solved(goal, 20));
+  EXPECT_EQ(run.refusal(Move::Right, 4), "starts before the one before");
+  ASSERT_TRUE(run.slide(Move::Left, 6)) << "another block while the first glides";
+  EXPECT_EQ(run.slides(), (std::vector<Slide>{{5, Move::Left}, {6, Move::Left}}));
+  run.restart();
+  EXPECT_TRUE(run.slides().empty());
+  EXPECT_EQ(run.board(), run.start());
+  EXPECT_TRUE(run.slide(Move::Left, 6)) << "from the start again, at rest";
+}
+
 TEST(RunCheck, RefusesForgedRuns) {
   const Puzzle p = make_puzzle(*parse_date("2026-12-24"));
   const Puzzle other = make_puzzle(*parse_date("2026-12-25"));
   const std::vector<Slide> good = patient_run(p.solution);
-  const std::int64_t finish = earliest_finish(good.back().frame);
+  const std::int64_t finish = goal_test_after(good.back().frame);
   auto with = [&](auto change) {
     std::vector<Slide> run = good;
     change(run);
@@ -144,7 +228,7 @@ TEST(RunCheck, RefusesForgedRuns) {
     const char* refusal;
   };
   const Case cases[] = {
-      {"frames too few", p.board, good, finish - 1, "the goal test cannot come before frame"},
+      {"frames too few", p.board, good, good.back().frame + kSlideFrames - 1, "the goal test cannot come before frame"},
       {"a slide that is not possible", p.board, impossible, finish, "no block can make it"},
       {"the wrong board", other.board, good, finish, ""},
       {"unsolved", p.board, with([](auto& r) { r.pop_back(); }), finish, "does not solve"},

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/dir_store.h"
+#include "backends/common/dir_store.h"
 #include "driver/temp_dir.h"
 
 namespace zv {
@@ -44,12 +44,14 @@ TEST(Ini, ARemovedSectionLeavesTheOthers) {
   ini.write_number("new", "1", 2);
   ASSERT_TRUE(ini.close());
   ini.open("t.ini");
+  EXPECT_EQ(ini.sections(), (std::vector<std::string>{"new", "old"}));
   ini.remove_section("old");
   ini.remove_section("never there");
   ASSERT_TRUE(ini.close());
   ini.open("t.ini");
   EXPECT_EQ(ini.read_number("old", "1", -1), -1);
   EXPECT_EQ(ini.read_number("new", "1", -1), 2);
+  EXPECT_EQ(ini.sections(), std::vector<std::string>{"new"});
   ini.close();
 }
 

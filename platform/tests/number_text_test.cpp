@@ -29,7 +29,9 @@ TEST(WholeNumberText, WritesWhatPrintfWrites) {
     std::uint64_t bits = random();
     double v;
     std::memcpy(&v, &bits, sizeof v);
-    if (!std::isnan(v)) ASSERT_EQ(whole_number_text(v), printf_text(v)) << v;
+    if (!std::isnan(v)) {
+      ASSERT_EQ(whole_number_text(v), printf_text(v)) << v;
+    }
     const double seconds = static_cast<double>(i) / 4;
     ASSERT_EQ(whole_number_text(seconds), printf_text(seconds)) << seconds;
   }

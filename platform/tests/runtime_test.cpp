@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/dir_store.h"
+#include "backends/common/dir_store.h"
 #include "driver/headless_services.h"
 #include "driver/temp_dir.h"
 
@@ -202,6 +202,54 @@ TEST_F(RuntimeTest, ScreenChangesAtTheEndOfTheFrame) {
   EXPECT_TRUE(log_.has("2 newcomer step"));
 }
 
+TEST_F(RuntimeTest, WhatIsSaidShowsWithTheFrameThatDrawsIt) {
+  kind("opener", 0, [](Probe& p) {
+    p.create = [](Object& o) { o.set_timer(0, 1); };
+    p.timer = [](Object& o) {
+      o.runtime().say("Two");  // the same words as the next screen's title
+      o.runtime().goto_screen("two");
+    };
+  });
+  kind("newcomer");
+  rt_->add_screen({"one", {{"opener", 0, 0, ""}}, "One"});
+  rt_->add_screen({"two", {{"newcomer", 0, 0, ""}}, "Two"});
+  rt_->start("one");
+  EXPECT_EQ(rt_->spoken(), "One");
+  EXPECT_EQ(rt_->spoken_shown().words, "") << "nothing drawn yet";
+  std::vector<std::pair<std::string, std::int64_t>> shown;
+  for (int f = 0; f < 3; ++f) {
+    frames(1);
+    shown.emplace_back(rt_->spoken_shown().words, rt_->spoken_shown().number);
+  }
+  // Frame 1 draws screen one after its opener said "Two"; screen two's title
+  // is a saying of its own, shown from frame 2, the first that draws it.
+  EXPECT_EQ(rt_->spoken(), "Two");
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].first, "Two");
+  EXPECT_EQ(shown[1].first, "Two");
+  EXPECT_GT(shown[1].second, shown[0].second);
+  EXPECT_EQ(shown[2], shown[1]);
+}
+
+TEST_F(RuntimeTest, AnObjectIsCalledByItsKindsSpokenNameForItsLookAndFrame) {
+  KindDef named{"switch", "anim_s", 0, true, nullptr};
+  named.spoken = {{"", {"On", "Off"}}, {"box_s", {"Boxed"}}};
+  rt_->add_kind(named);
+  kind("plain");
+  rt_->add_screen({"s", {{"switch", 0, 0, ""}, {"plain", 0, 0, ""}}, "S"});
+  rt_->start("s");
+  Object& sw = *rt_->first("switch");
+  std::vector<std::string> names;
+  for (double frame : {0.0, 0.9, 1.0, 3.0}) {
+    sw.image_index = frame;
+    names.push_back(sw.spoken_name());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"On", "On", "Off", "Off"})) << "the last words for the frames beyond";
+  sw.sprite = "box_s";
+  EXPECT_EQ(sw.spoken_name(), "Boxed") << "a look's own words before the words for any look";
+  EXPECT_EQ(rt_->first("plain")->spoken_name(), "");
+}
+
 TEST_F(RuntimeTest, DrawsGreaterDepthFirstWithTiesInCreationOrder) {
   kind("back", 10);
   kind("front", -5);
@@ -315,6 +363,29 @@ TEST_F(RuntimeTest, AnswersReachEveryObjectInCreationOrderAtTheStartOfTheNextFra
   EXPECT_NE(rt_->ask_yes_no("?"), id);  // one counter for all requests
 }
 
+TEST_F(RuntimeTest, TheReplyListenerHearsEveryReplyFirstOnEveryScreen) {
+  kind("a");
+  rt_->add_screen({"s", {{"a", 0, 0, ""}}});
+  rt_->add_screen({"empty", {}});
+  rt_->set_reply_listener([this](const HttpReply& r) { log_.add(*rt_, "listener reply" + std::to_string(r.id)); });
+  rt_->start("s");
+  rt_->post_http_reply({1, 0, 200, ""});
+  log_.lines.clear();
+  frames(1);
+  ASSERT_GE(log_.lines.size(), 2u);
+  EXPECT_EQ(log_.lines[0], "1 listener reply1");
+  EXPECT_EQ(log_.lines[1], "1 a reply1");
+  rt_->start("empty");
+  rt_->hold(true);
+  frames(1);
+  rt_->post_http_reply({2, 1, 0, ""});
+  frames(1);
+  EXPECT_FALSE(log_.has("3 listener reply2")) << "held: answers wait";
+  rt_->hold(false);
+  frames(1);
+  EXPECT_TRUE(log_.has("4 listener reply2")) << "a screen without objects";
+}
+
 TEST_F(RuntimeTest, RandomNumbersAreInclusiveAndFollowTheSeed) {
   rt_->seed(42);
   std::vector<int> first;
@@ -418,6 +489,43 @@ TEST_F(RuntimeTest, KeyEventsReachTheListenerAfterThePointerInPostingOrder) {
     EXPECT_EQ(got, c.expected) << c.name;
   }
   EXPECT_TRUE(rt_->keys_held().empty());
+}
+
+// A backend that lost its input lets go of what is down once the queued
+// input is in: the pointer where it went last, every key held or pressed.
+TEST_F(RuntimeTest, LettingGoReleasesWhatTheQueuedInputLeavesDown) {
+  kind("a");
+  rt_->add_screen({"s", {{"a", 0, 0, ""}}});
+  rt_->start("s");
+  std::vector<std::string> keys;
+  rt_->set_key_listener([&](const KeyEvent& e) { keys.push_back((e.down ? "down " : "up ") + std::string(key_name(e.key))); });
+  rt_->post_key({true, Key::Left});
+  rt_->post_pointer({PointerPhase::Down, 50, 50});
+  frames(1);
+  rt_->post_key({true, Key::Ctrl});
+  rt_->post_pointer({PointerPhase::Move, 5, 5});  // onto a
+  rt_->let_go();
+  log_.lines.clear();
+  frames(1);
+  EXPECT_TRUE(log_.has("2 a released")) << "released where the pointer went";
+  EXPECT_EQ(keys, (std::vector<std::string>{"down Left", "down Ctrl", "up Left", "up Ctrl"}));
+  EXPECT_TRUE(rt_->keys_held().empty());
+  rt_->let_go();  // nothing is down: nothing to let go
+  log_.lines.clear();
+  frames(1);
+  EXPECT_FALSE(log_.has("3 a anywhere"));
+  EXPECT_EQ(keys.size(), 4u);
+}
+
+// A dialog is open from its question until its answer is posted.
+TEST_F(RuntimeTest, ADialogIsOpenUntilItsAnswerIsPosted) {
+  EXPECT_FALSE(rt_->dialog_open());
+  const int name = rt_->ask_text("Name?", "");
+  const int sure = rt_->ask_yes_no("Sure?");
+  rt_->post_dialog_answer({name, true, "Ann"});
+  EXPECT_TRUE(rt_->dialog_open());
+  rt_->post_dialog_answer({sure, false, ""});
+  EXPECT_FALSE(rt_->dialog_open());
 }
 
 // While held, timers, updates, animation and answers wait and frames still

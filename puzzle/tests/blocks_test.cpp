@@ -37,27 +37,21 @@ TEST_F(BoardTest, ASlideCoversTheSameDistancesInAllFourDirections) {
   }
 }
 
-TEST_F(BoardTest, NeighboursAreTriedLeftRightBelowAbove) {
-  // Several markers (a test-only board) show which neighbour wins.
+TEST_F(BoardTest, ABlockSlidesIntoTheEmptyCellBesideItAndNeverDiagonally) {
   struct Case {
-    std::vector<std::pair<double, double>> markers;
+    double marker_x, marker_y;
     double target_x, target_y;
   } cases[] = {
-      {{{150, 350}, {350, 350}, {250, 450}, {250, 250}}, 150, 350},
-      {{{350, 350}, {250, 450}, {250, 250}}, 350, 350},
-      {{{250, 450}, {250, 250}}, 250, 450},
-      {{{250, 250}}, 250, 250},
-      {{{350, 450}, {150, 250}}, 250, 350},  // diagonal cells never count
+      {150, 350, 150, 350}, {350, 350, 350, 350}, {250, 450, 250, 450}, {250, 250, 250, 250},
+      {350, 450, 250, 350}, {150, 250, 250, 350},  // diagonal cells never count
   };
   for (const Case& c : cases) {
-    std::vector<Placement> objects = {{"ylo_o", 250, 350, ""}};
-    for (auto [x, y] : c.markers) objects.push_back({"object4", x, y, ""});
-    open(objects);
+    open({{"ylo_o", 250, 350, ""}, {"object4", c.marker_x, c.marker_y, ""}});
     press(250, 350);
     step();
     Object& b = at("ylo_o");
-    EXPECT_EQ(block(b).TargetX, c.target_x);
-    EXPECT_EQ(block(b).TargetY, c.target_y);
+    EXPECT_EQ(block(b).TargetX, c.target_x) << c.marker_x << "," << c.marker_y;
+    EXPECT_EQ(block(b).TargetY, c.target_y) << c.marker_x << "," << c.marker_y;
     release(250, 350);
     step();
   }

@@ -223,6 +223,22 @@ TEST(LevelPause, HoldsTheTimerTheSlidesAndTheEffectsBehindAPanel) {
   }
 }
 
+// The controller cannot hear a release while the game is held; the pause
+// panel does, and the goal test starts as play resumes.
+TEST(LevelPause, AReleaseWhilePausedStartsTheGoalTestOnResuming) {
+  Level1 l;
+  l.keys("Left Down Left");
+  const auto [x, y] = l.empty();
+  l.h.run("down " + std::to_string(x + 100) + " " + std::to_string(y) + "\nstep 30");   // the last slide, held on
+  ASSERT_EQ(l.state().visit.moves, 4);
+  l.h.run("key P\nstep 5\nup\nstep 30");
+  EXPECT_EQ(l.state().paus, 0) << "no goal test while paused";
+  l.h.run("key Space\nstep 20");
+  EXPECT_EQ(l.state().paus, 0);
+  l.h.step(1);
+  EXPECT_EQ(l.state().paus, 1) << "solved, 20 frames after play resumed";
+}
+
 TEST(LevelPause, ATapResumesAndTheWindowLosingFocusPausesOnlyALevel) {
   Level1 l;
   l.h.run("down 600 1100\nstep 1");

@@ -253,15 +253,19 @@ else
 fi
 
 # --- The plain program (as `make play` starts it) opens and keeps running.
+# window_shown: waits (at most a minute) until the game's window is there.
+WINDOW_SHOWN='window_shown() { i=0; until xwininfo -name Zorvanta >/dev/null 2>&1; do
+  i=$((i + 1)); [ $i -lt 600 ] || return 1; sleep 0.1; done; }'
 mkdir -p "$tmp/xdg"
-if XDG_DATA_HOME="$tmp/xdg" timeout 30 xvfb-run -a -s "$SCREEN" sh -c '
+if XDG_DATA_HOME="$tmp/xdg" timeout 120 xvfb-run -a -s "$SCREEN" sh -c "$WINDOW_SHOWN"'
   "$1" & pid=$!
+  window_shown || { kill $pid; exit 1; }
   sleep 3
   if kill -0 $pid 2>/dev/null; then kill $pid; wait $pid 2>/dev/null; exit 0; fi
   wait $pid; exit 1' sh "$GAME" >"$tmp/plain.log" 2>&1; then
-  ok "zorvanta starts and stays up for 3 s"
+  ok "zorvanta opens its window and stays up for 3 s"
 else
-  fail "zorvanta starts and stays up for 3 s: $(cat "$tmp/plain.log")"
+  fail "zorvanta opens its window and stays up for 3 s: $(cat "$tmp/plain.log")"
 fi
 if [ -s "$tmp/xdg/zorvanta/install_id" ]; then ok "the data folder and install id are made"; else fail "no install id in \$XDG_DATA_HOME/zorvanta"; fi
 grep -q "width" "$tmp/xdg/zorvanta/window.ini" 2>/dev/null && ok "the window's place is kept in window.ini" ||
@@ -269,9 +273,9 @@ grep -q "width" "$tmp/xdg/zorvanta/window.ini" 2>/dev/null && ok "the window's p
 
 # The next start takes the window back as it was (too small a size grows to the least).
 printf '[window]\nx=30\ny=40\nwidth=60\nheight=100\nfullscreen=0\n' >"$tmp/xdg/zorvanta/window.ini"
-XDG_DATA_HOME="$tmp/xdg" timeout 30 xvfb-run -a -s "$SCREEN" sh -c '
+XDG_DATA_HOME="$tmp/xdg" timeout 120 xvfb-run -a -s "$SCREEN" sh -c "$WINDOW_SHOWN"'
   "$1" & pid=$!
-  sleep 2
+  window_shown
   kill $pid; wait $pid 2>/dev/null' sh "$GAME" >/dev/null 2>&1 || true
 if grep -q 'x="30"' "$tmp/xdg/zorvanta/window.ini" && grep -q 'y="40"' "$tmp/xdg/zorvanta/window.ini" &&
   grep -q 'width="130"' "$tmp/xdg/zorvanta/window.ini" && grep -q 'height="240"' "$tmp/xdg/zorvanta/window.ini"; then

@@ -14,7 +14,7 @@ command -v xvfb-run >/dev/null || { echo "35-play: xvfb-run is missing (scripts/
 
 tmp=$(mktemp -d /tmp/zv-play-test.XXXXXX)
 export XDG_DATA_HOME="$tmp/xdg" SDL_AUDIODRIVER=dummy
-export ZV_LEADERBOARD_LISTEN="127.0.0.1:$((20000 + $$ % 20000))"
+export ZV_LEADERBOARD_LISTEN="127.0.0.1:$(scripts/test.d/free-port)"
 export ZV_LEADERBOARD_BIN="$ZV_BUILD/server/zorvanta-leaderboard"
 cleanup() {
   scripts/leaderboard --stop >/dev/null 2>&1 || true
@@ -26,12 +26,14 @@ ok() { echo "ok   - $1"; }
 fail() { echo "FAIL - $1"; failures=$((failures + 1)); }
 PIDFILE="$XDG_DATA_HOME/zorvanta-leaderboard/leaderboard.pid"
 
-# Plays for 3 s, then closes the game the way a window manager does (SIGTERM
-# to the game, which SDL turns into a quit); prints scripts/play's output.
+# Plays until the game's window shows, then closes the game the way a window
+# manager does (SIGTERM to the game, which SDL turns into a quit); prints
+# scripts/play's output.
 play_briefly() {
-  timeout 60 xvfb-run -a -s "-screen 0 1024x1400x24" sh -c '
+  timeout 120 xvfb-run -a -s "-screen 0 1024x1400x24" sh -c '
     scripts/play --window 325x600 & play=$!
-    sleep 3
+    i=0
+    until xwininfo -name Zorvanta >/dev/null 2>&1 || [ $i -ge 600 ]; do i=$((i + 1)); sleep 0.1; done
     # The game is the script itself when it had no service to stop (exec).
     game=$(pgrep -P $play || echo $play)
     kill -TERM $game 2>/dev/null || true

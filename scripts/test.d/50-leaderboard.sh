@@ -1,14 +1,14 @@
 #!/bin/sh
 # The leaderboard service end to end: scripts/leaderboard starts it over HTTPS
 # with SQLite, curl speaks to it as the game does, the moderation commands
-# work on its database; then a throw-away PostgreSQL server on loopback runs
-# the PostgreSQL cases of the service's tests and two instances on one
-# database. Bounded in time; cleans up what it starts.
+# work on its database; then two instances on one database of a throw-away
+# PostgreSQL server on loopback answer alike (the PostgreSQL cases of the
+# service's tests run in CTest, on a server of their own). Bounded in time;
+# cleans up what it starts.
 set -eu
 cd "$(dirname "$0")/../.."
 
 export ZV_LEADERBOARD_BIN=${ZV_LEADERBOARD_BIN:-build/default/server/zorvanta-leaderboard}
-TESTS_BIN=${ZV_SERVER_TESTS_BIN:-build/default/server/zv_server_server_tests}
 BIN=$ZV_LEADERBOARD_BIN
 [ -x "$BIN" ] || { echo "50-leaderboard: $BIN is missing (build first)" >&2; exit 1; }
 
@@ -36,11 +36,10 @@ check() {  # check WHAT EXPECTED ACTUAL
   fi
 }
 
-free_port() { echo $(( 20000 + $(od -An -N2 -tu2 /dev/urandom | tr -d ' ') % 20000 )); }
 
 # post PORT PATH BODY: prints "STATUS BODY" as the game would see them.
 post() {
-  curl -s --max-time 10 --cacert "$DATA/ca.pem" -o "$tmp/body" -w '%{http_code}' \
+  curl -s --max-time 30 --cacert "$DATA/ca.pem" -o "$tmp/body" -w '%{http_code}' \
     -H 'Content-Type: application/x-www-form-urlencoded' --data-raw "$3" "https://localhost:$1$2" >"$tmp/code" || true
   printf '%s %s' "$(cat "$tmp/code")" "$(cat "$tmp/body" 2>/dev/null)"
 }
@@ -50,7 +49,7 @@ ADD=/quelmira/addHiscore.php
 SHOW=/quelmira/ShowHiscore.php
 
 # --- SQLite over HTTPS, started the way a player starts it ---------------------
-PORT=$(free_port)
+PORT=$(scripts/test.d/free-port)
 export ZV_LEADERBOARD_LISTEN=127.0.0.1:$PORT
 scripts/leaderboard --background --submit-limit 0 --list-limit 0 >"$tmp/start.out"
 first_pid=$(cat "$DATA/leaderboard.pid")
@@ -58,11 +57,11 @@ scripts/leaderboard --background >"$tmp/start2.out"
 check "a second --background leaves the running one" "$first_pid" "$(cat "$DATA/leaderboard.pid")"
 check "start-up names the CA file for the game" "1" "$(grep -c "ca_file = $DATA/ca.pem" "$tmp/start.out")"
 
-check "healthz" "200" "$(curl -s --max-time 5 --cacert "$DATA/ca.pem" -o /dev/null -w '%{http_code}' https://localhost:$PORT/healthz)"
+check "healthz" "200" "$(curl -s --max-time 30 --cacert "$DATA/ca.pem" -o /dev/null -w '%{http_code}' https://localhost:$PORT/healthz)"
 check "the certificate holds for 127.0.0.1 too" "200" \
-  "$(curl -s --max-time 5 --cacert "$DATA/ca.pem" -o /dev/null -w '%{http_code}' https://127.0.0.1:$PORT/healthz)"
+  "$(curl -s --max-time 30 --cacert "$DATA/ca.pem" -o /dev/null -w '%{http_code}' https://127.0.0.1:$PORT/healthz)"
 check "no plain HTTP on the HTTPS port" "000" \
-  "$(curl -s --max-time 5 -o /dev/null -w '%{http_code}' http://127.0.0.1:$PORT/healthz || true)"
+  "$(curl -s --max-time 30 -o /dev/null -w '%{http_code}' http://127.0.0.1:$PORT/healthz || true)"
 
 check "empty leaderboard: empty body" "200 " "$(post $PORT $SHOW 'id=dev-1&hash=4817')"
 check "submit" "200 ok" "$(post $PORT $ADD 'id=dev-1&value=305&name=Ann%20Lee&hash=4817')"
@@ -80,11 +79,11 @@ check "missing field" "400" "$(post $PORT $ADD 'id=x&value=1&hash=4817' | cut -d
 check "time out of range" "400" "$(post $PORT $ADD 'id=x&value=2147483648&name=X&hash=4817' | cut -d' ' -f1)"
 check "bad percent-encoding" "400" "$(post $PORT $ADD 'id=x&value=1&name=%G0&hash=4817' | cut -d' ' -f1)"
 check "body over 4 KiB" "413" "$(post $PORT $ADD "id=x&value=1&hash=4817&name=$(head -c 4200 /dev/zero | tr '\0' n)" | cut -d' ' -f1)"
-check "chunked body refused unread" "411" "$(head -c 5000 /dev/zero | tr '\0' n | curl -s --max-time 10 --cacert "$DATA/ca.pem" \
+check "chunked body refused unread" "411" "$(head -c 5000 /dev/zero | tr '\0' n | curl -s --max-time 30 --cacert "$DATA/ca.pem" \
   -o /dev/null -w '%{http_code}' -H 'Transfer-Encoding: chunked' --data-binary @- https://localhost:$PORT$ADD)"
 check "wrong path" "404" "$(post $PORT /quelmira/other.php 'id=x&hash=4817' | cut -d' ' -f1)"
 check "wrong method" "405" \
-  "$(curl -s --max-time 5 --cacert "$DATA/ca.pem" -o /dev/null -w '%{http_code}' https://localhost:$PORT$SHOW)"
+  "$(curl -s --max-time 30 --cacert "$DATA/ca.pem" -o /dev/null -w '%{http_code}' https://localhost:$PORT$SHOW)"
 
 DB="sqlite:$DATA/leaderboard.db"
 check "moderation list" "5" "$("$BIN" list --db "$DB" | tail -n +2 | wc -l | tr -d ' ')"
@@ -96,17 +95,19 @@ check "removing a missing entry fails" "1" "$("$BIN" remove "$bob" --db "$DB" >/
 
 # TLS 1.2 and 1.3 only, forward-secret AEAD suites only; SIGHUP reloads the
 # certificate and key while the service keeps serving.
-https_code() { curl -s --max-time 5 --cacert "$DATA/ca.pem" -o /dev/null -w '%{http_code}' "$@" https://localhost:$PORT/healthz || true; }
+https_code() { curl -s --max-time 30 --cacert "$DATA/ca.pem" -o /dev/null -w '%{http_code}' "$@" https://localhost:$PORT/healthz || true; }
 check "TLS 1.3" "200" "$(https_code --tlsv1.3)"
 check "TLS 1.2 with an AEAD suite" "200" "$(https_code --tls-max 1.2 --ciphers ECDHE-ECDSA-AES128-GCM-SHA256:ECDHE-RSA-AES128-GCM-SHA256)"
 check "TLS 1.1 refused" "000" "$(https_code --tlsv1.0 --tls-max 1.1 --ciphers 'DEFAULT@SECLEVEL=0')"
 check "TLS 1.2 CBC-SHA1 suites refused" "000" "$(https_code --tls-max 1.2 --ciphers 'ECDHE-ECDSA-AES128-SHA:ECDHE-RSA-AES128-SHA:AES128-SHA@SECLEVEL=0')"
+LOG="$DATA/leaderboard.log"
 kill -HUP "$(cat "$DATA/leaderboard.pid")"
-sleep 0.3
+# The reload is done once it is logged.
+i=0
+until grep -q "^reloaded the certificate $DATA/cert.pem" "$LOG" || [ $i -ge 300 ]; do i=$((i + 1)); sleep 0.1; done
 check "SIGHUP reloads and keeps serving" "200" "$(https_code)"
 
 scripts/leaderboard --stop >/dev/null
-LOG="$DATA/leaderboard.log"
 check "stopped cleanly" "stopped" "$(tail -n 1 "$LOG")"
 check "the reload is logged" "1" "$(grep -c "^reloaded the certificate $DATA/cert.pem" "$LOG")"
 check "one log line per request" "1" "$(grep -c "^POST $ADD 403 " "$LOG")"
@@ -116,31 +117,21 @@ check "the log holds no client value, name or body" "0" "$(grep -c -e 4817 -e An
 [ -x /usr/lib/postgresql/15/bin/initdb ] || scripts/install-deps
 PG_URL=$(server/tools/temp-postgres.sh start "$tmp/pg")
 echo "PostgreSQL on $PG_URL"
-if [ -x "$TESTS_BIN" ]; then
-  if timeout 600 env ZV_TEST_PG_URL="$PG_URL" "$TESTS_BIN" --gtest_filter='*Postgres*' >"$tmp/gtest.log" 2>&1; then
-    check "service tests on PostgreSQL" "passed" "passed"
-  else
-    tail -n 40 "$tmp/gtest.log"
-    check "service tests on PostgreSQL" "passed" "failed"
-  fi
-else
-  check "service tests on PostgreSQL ($TESTS_BIN)" "present" "missing"
-fi
 
-# Two instances behind one database answer with the same list.
-P1=$(free_port)
-P2=$((P1 + 1))
-for p in $P1 $P2; do
-  "$BIN" serve --listen 127.0.0.1:$p --db "$PG_URL" --cert "$DATA/cert.pem" --key "$DATA/key.pem" \
-    --submit-limit 0 --list-limit 0 2>>"$tmp/pg-instances.log" &
+# Two instances behind one database answer with the same list; each on a
+# free port of its own, which it names in its log once it listens.
+for n in 1 2; do
+  "$BIN" serve --listen 127.0.0.1:0 --db "$PG_URL" --cert "$DATA/cert.pem" --key "$DATA/key.pem" \
+    --submit-limit 0 --list-limit 0 2>"$tmp/pg-instance-$n.log" &
   pids="$pids $!"
 done
-for p in $P1 $P2; do
+listening_port() { sed -n 's/^listening on https:.*:\([0-9]*\)$/\1/p' "$tmp/pg-instance-$1.log"; }
+for n in 1 2; do
   i=0
-  until curl -sf --max-time 2 --cacert "$DATA/ca.pem" -o /dev/null https://localhost:$p/healthz; do
-    i=$((i + 1)); [ $i -lt 100 ] || break; sleep 0.1
-  done
+  until [ -n "$(listening_port $n)" ] || [ $i -ge 300 ]; do i=$((i + 1)); sleep 0.1; done
 done
+P1=$(listening_port 1)
+P2=$(listening_port 2)
 post $P1 $ADD 'id=pg-1&value=90&name=One&hash=4817' >/dev/null
 post $P2 $ADD 'id=pg-2&value=80&name=Two&hash=4817' >/dev/null
 post $P2 $ADD 'id=pg-1&value=70&name=One%20faster&hash=4817' >/dev/null

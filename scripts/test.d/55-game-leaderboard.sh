@@ -12,7 +12,7 @@ export ZV_LEADERBOARD_BIN=build/default/server/zorvanta-leaderboard
 
 tmp=$(mktemp -d /tmp/zv-game-leaderboard.XXXXXX)
 export XDG_DATA_HOME="$tmp/xdg"
-port=$(( 20000 + $(od -An -N2 -tu2 /dev/urandom | tr -d ' ') % 20000 ))
+port=$(scripts/test.d/free-port)
 export ZV_LEADERBOARD_LISTEN="127.0.0.1:$port"
 cleanup() {
   scripts/leaderboard --stop >/dev/null 2>&1 || true

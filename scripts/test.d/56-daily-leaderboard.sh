@@ -20,17 +20,16 @@ cleanup() {
   rm -rf "$tmp"
 }
 trap cleanup EXIT INT TERM
-# A random port; another one when something else holds it.
-for try in 1 2 3; do
-  port=$(( 20000 + $(od -An -N2 -tu2 /dev/urandom | tr -d ' ') % 20000 ))
-  export ZV_LEADERBOARD_LISTEN="127.0.0.1:$port"
-  if scripts/leaderboard --background --submit-limit 0 --list-limit 0 >/dev/null 2>"$tmp/start.log"; then break; fi
-  [ "$try" -lt 3 ] || { cat "$tmp/start.log" >&2; exit 1; }
-done
+port=$(scripts/test.d/free-port)
+export ZV_LEADERBOARD_LISTEN="127.0.0.1:$port"
+scripts/leaderboard --background --submit-limit 0 --list-limit 0 >/dev/null
 ca="$XDG_DATA_HOME/zorvanta-leaderboard/ca.pem"
 url="https://localhost:$port"
+# The day of the whole run, taken once: a run across midnight UTC plays,
+# sends and lists the day it began with (the service takes a day's results
+# until 48 hours after it ends), and yesterday is the day before that one.
 today=$(date -u +%F)
-yesterday=$(date -u -d yesterday +%F)
+yesterday=$(date -u -d "$today -1 day" +%F)
 
 failures=0
 check() {  # check WHAT COMMAND...
@@ -88,7 +87,8 @@ check "Dee's own rank" python3 -c 'import json,sys; s=json.loads(sys.argv[1]); s
 # Forged runs: 422, and the list does not change.
 good=$(run today 16)
 frames=$(printf '%s' "$good" | sed 's/.*frames=//')
-check "frames too few: 422" [ "$(submit forger F "${good%frames=*}frames=$((frames - 1))")" = 422 ]
+# Claimed 6 frames before the game's goal test: the last block still glides.
+check "frames too few: 422" [ "$(submit forger F "${good%frames=*}frames=$((frames - 6))")" = 422 ]
 check "yesterday's board sent for today: 422" [ "$(submit forger F "$(run yesterday 16)")" = 422 ]
 check "a slide that is not possible: 422" [ "$(submit forger F "run=1L1L1L1L1L1L1L1L&frames=500")" = 422 ]
 list=$(curl -sS --cacert "$ca" -d "id=forger&hash=4817&date=$today" "$url/quelmira/ShowDaily.php")

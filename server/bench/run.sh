@@ -8,13 +8,14 @@
 # connections or 2,000 slow-header / slow-body attackers are open. Not part of
 # the tests. Prints Markdown tables (the ones in server/README.md).
 #   server/bench/run.sh     DURATION=5s SERVER_CPUS=2,3 WRK_CPUS=4,5 FLOOD_CPUS=6
-#                           PARTS="throughput peer held" (the parts to run; peer: the PHP peer)
+#                           ROUNDS=9 PARTS="throughput peer held metrics" (the parts to run; peer: the PHP
+#                           peer; metrics: list throughput with the admin listener's metrics off and on)
 set -eu
 cd "$(dirname "$0")/../.."
 
 BIN=${ZV_LEADERBOARD_BIN:-build/default/server/zorvanta-leaderboard}
 DURATION=${DURATION:-5s}
-PARTS=${PARTS:-throughput peer held}
+PARTS=${PARTS:-throughput peer held metrics}
 SERVER_CPUS=${SERVER_CPUS:-2,3}
 WRK_CPUS=${WRK_CPUS:-4,5}
 FLOOD_CPUS=${FLOOD_CPUS:-6}
@@ -54,13 +55,13 @@ mkdir -p "$DATA"
 port=$(( 20000 + $(od -An -N2 -tu2 /dev/urandom | tr -d ' ') % 20000 ))
 scheme=https
 
-start() {  # start DB_URL http|https
+start() {  # start DB_URL http|https [MORE OPTIONS]
   scheme=$2
   tls="--cert $DATA/cert.pem --key $DATA/key.pem"
   [ "$2" = http ] && tls="--plain-http"
   # shellcheck disable=SC2086
   taskset -c "$SERVER_CPUS" "$BIN" serve --listen 127.0.0.1:$port --db "$1" $tls \
-    --submit-limit 0 --list-limit 0 2>>"$tmp/service.log" &
+    --submit-limit 0 --list-limit 0 ${3:-} 2>>"$tmp/service.log" &
   pid=$!
   i=0
   until curl -skf --max-time 2 -o /dev/null "$scheme://127.0.0.1:$port/healthz"; do
@@ -171,4 +172,80 @@ if has_part held; then
   flood_case https slow-header 2000
   echo
 fi
-echo "service on cores $SERVER_CPUS, wrk on $WRK_CPUS; $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'); $DURATION per run"
+# What keeping metrics costs: list at 64 connections with the admin listener
+# (and so the metrics) off and on, in alternating rounds (ROUNDS, 9; which
+# goes first alternates too), with /metrics scraped every second while on,
+# as Prometheus would (SCRAPE=0: not scraped). The machine's own load moves
+# from round to round, so each round's pair is compared, and the median of
+# those changes is the figure.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$pid/stat"; }
+median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+run_metrics() {
+  db="sqlite:$tmp/bench.db"
+  start "$db" http
+  for i in $(seq 20); do  # a full list to send, when the throughput part did not run
+    curl -s -o /dev/null -d "id=m$i&value=$((100 + i))&name=M$i&hash=4817" "http://127.0.0.1:$port/quelmira/addHiscore.php"
+  done
+  stop
+  echo "| transport | round | list requests/s, metrics off | metrics on | change | CPU µs a request, off | on | change |"
+  echo "|---|---|---|---|---|---|---|---|"
+  for transport in http https; do
+    : >"$tmp/changes"
+    : >"$tmp/cpu_changes"
+    for round in $(seq "${ROUNDS:-9}"); do
+      order="off on"; [ $((round % 2)) -eq 0 ] && order="on off"  # neither always goes first
+      for metrics in $order; do
+        extra=""; [ "$metrics" = on ] && extra="--admin-listen 127.0.0.1:0"
+        : >"$tmp/service.log"
+        start "$db" "$transport" "$extra"
+        scraper=""
+        if [ "$metrics" = on ] && [ "${SCRAPE:-1}" = 1 ]; then
+          admin=$(sed -n 's/^admin listener on //p' "$tmp/service.log" | tail -n 1)
+          # One long-lived scraper, as Prometheus is, on a core of its own
+          # (a curl started every second would cost wrk's cores its start-up).
+          taskset -c "$FLOOD_CPUS" python3 -c '
+import http.client, sys, time
+c = http.client.HTTPConnection(sys.argv[1], timeout=5)
+while True:
+    c.request("GET", "/metrics"); c.getresponse().read(); time.sleep(1)' "$admin" &
+          scraper=$!
+        fi
+        ticks=$(cpu_ticks)
+        wrk_run list 64 "metrics-$metrics"
+        ticks=$(( $(cpu_ticks) - ticks ))
+        [ -n "$scraper" ] && kill "$scraper" 2>/dev/null && wait "$scraper" 2>/dev/null || true
+        eval "rps_$metrics=\$(awk '/^Requests\\/sec:/ { printf \"%d\", \$2 }' \"\$tmp/wrk.out\")"
+        # The service's CPU time per request: steadier than the rate when
+        # other work shares the machine.
+        eval "cpu_$metrics=\$(awk -v t=\"\$ticks\" -v hz=\"\$(getconf CLK_TCK)\" '/ requests in / { printf \"%.2f\", t * 1e6 / hz / \$1 }' \"\$tmp/wrk.out\")"
+        stop
+      done
+      change=$(awk -v a="$rps_off" -v b="$rps_on" 'BEGIN { printf "%+.1f", (b - a) * 100 / a }')
+      cpu_change=$(awk -v a="$cpu_off" -v b="$cpu_on" 'BEGIN { printf "%+.1f", (b - a) * 100 / a }')
+      echo "$change" >>"$tmp/changes"
+      echo "$cpu_change" >>"$tmp/cpu_changes"
+      echo "| $transport | $round | $rps_off | $rps_on | $change % | $cpu_off | $cpu_on | $cpu_change % |"
+    done
+    echo "| $transport | median | | | **$(median <"$tmp/changes") %** | | | **$(median <"$tmp/cpu_changes") %** |"
+    echo "$cpu_off" >>"$tmp/cpu_off_$transport"
+  done
+  echo
+  # The steady figure: what counting one request costs, against the CPU time
+  # a list request takes (both on the service's cores).
+  cost_bench=$(dirname "$BIN")/zv_request_cost_bench
+  if [ -x "$cost_bench" ]; then
+    taskset -c "${SERVER_CPUS%%,*}" "$cost_bench" --benchmark_filter='MetricsAlone/threads:1|LogOnly/threads:1|LogAndMetrics/threads:1' \
+      --benchmark_min_time=1 --benchmark_repetitions=5 --benchmark_report_aggregates_only=true >"$tmp/cost.out" 2>/dev/null
+    ns=$(awk '/^MetricsAlone.*_median/ { print $4 }' "$tmp/cost.out")
+    log_ns=$(awk '/^LogOnly.*_median/ { print $4 }' "$tmp/cost.out")
+    both_ns=$(awk '/^LogAndMetrics.*_median/ { print $4 }' "$tmp/cost.out")
+    for transport in http https; do
+      us=$(median <"$tmp/cpu_off_$transport")
+      echo "counting a request for /metrics: $ns ns (the log line alone $log_ns ns, with the count $both_ns ns); a list request over $transport: $us µs of CPU; so $(awk -v n="$ns" -v u="$us" 'BEGIN { printf "%.2f", n / (u * 10) }') % more"
+    done
+  fi
+  echo
+}
+has_part metrics && run_metrics
+
+echo "commit $(git rev-parse --short HEAD); service on cores $SERVER_CPUS, wrk on $WRK_CPUS; $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'); $DURATION per run"

@@ -1,8 +1,10 @@
 // The service as an attacker and an unlucky operator meet it, in-process on
 // loopback: pipelined requests, idle and slow connections that must hold up
 // no one and are cut off at their deadline, header caps, the connection cap,
-// a stop beside a trickling client, acknowledgement only after the commit
-// and health that follows failing writes. Counts and times are small.
+// a stop beside a trickling client, acknowledgement only after the commit,
+// submits that wait behind a commit going in the next one together, and
+// health that follows failing writes. Counts and deadlines are small; the
+// tests wait for what must happen, however long a busy machine takes.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -16,6 +18,7 @@
 
 #include "protocol/reply_format.h"
 #include "server/tests/backends.h"
+#include "server/submit_queue.h"
 #include "server/tests/service_harness.h"
 
 namespace zv::server::testing {
@@ -73,7 +76,7 @@ class ControlledStore final : public Store {
   // Waits until `n` batches have begun.
   bool wait_entered(int n) {
     std::unique_lock lock(mutex_);
-    return changed_.wait_for(lock, 5s, [&] { return entered_ >= n; });
+    return changed_.wait_for(lock, kPatience, [&] { return entered_ >= n; });
   }
   std::vector<std::size_t> batches() {
     std::lock_guard lock(mutex_);
@@ -110,10 +113,9 @@ class AttackTest : public BackendTest {
     BackendTest::TearDown();
   }
   RunningService& svc() { return *service_; }
-  // A list request on a fresh connection; its status, -1 for none in 3 s.
+  // A list request on a fresh connection; its status, -1 for none.
   int list_status() {
     auto c = svc().client();
-    c->set_read_timeout(3, 0);
     return post_form(*c, kList, "id=x&hash=4817").status;
   }
 
@@ -125,7 +127,7 @@ TEST_P(AttackTest, PipelinedRequestsAreEachAnsweredInOrder) {
   RawClient raw(svc().port());
   ASSERT_TRUE(raw.connected());
   raw.send_all(submit_request("p1", 30) + submit_request("p2", 20) + list_request(true));
-  std::string replies = raw.read_all(5s);
+  std::string replies = raw.read_all();
   auto first = replies.find("HTTP/1.1 200");
   auto second = replies.find("HTTP/1.1 200", first + 1);
   auto third = replies.find("HTTP/1.1 200", second + 1);
@@ -137,7 +139,8 @@ TEST_P(AttackTest, PipelinedRequestsAreEachAnsweredInOrder) {
 }
 
 // Far more idle and slow connections than there are threads, and clients
-// are still served at once; then the deadline closes the slow ones.
+// are still served (threads held by them would take 150 s for the 300); then
+// the deadline closes the slow ones, although they send a byte now and then.
 TEST_P(AttackTest, IdleAndSlowConnectionsHoldUpNoOneAndAreCutOff) {
   start(settings());
   std::vector<std::unique_ptr<RawClient>> idle, slow_head, slow_body;
@@ -150,7 +153,7 @@ TEST_P(AttackTest, IdleAndSlowConnectionsHoldUpNoOneAndAreCutOff) {
   }
   for (int i = 0; i < 20; ++i) EXPECT_EQ(list_status(), 200);
   // A byte now and then does not buy a slow client more time.
-  auto until = std::chrono::steady_clock::now() + 3s;
+  auto until = std::chrono::steady_clock::now() + kPatience;
   for (bool all_closed = false; !all_closed && std::chrono::steady_clock::now() < until;) {
     all_closed = true;
     for (auto* group : {&idle, &slow_head, &slow_body}) {
@@ -166,7 +169,7 @@ TEST_P(AttackTest, IdleAndSlowConnectionsHoldUpNoOneAndAreCutOff) {
     int open = 0;
     for (auto& c : *group) open += c->closed() ? 0 : 1;
     EXPECT_EQ(open, 0) << (group == &idle ? "idle" : group == &slow_head ? "slow head" : "slow body")
-                       << " connections outlived the 1 s deadline by 2 s";
+                       << " connections outlived the 1 s deadline by " << kPatience.count() << " s";
   }
   EXPECT_EQ(list_status(), 200);
   EXPECT_TRUE(svc().store().all().empty());
@@ -183,7 +186,7 @@ TEST_P(AttackTest, HeadsAreCappedInLinesAndSize) {
   for (const Case& c : {Case{"65 header lines", many_lines}, Case{"a 9 KB header line", long_line}}) {
     RawClient raw(svc().port());
     raw.send_all("POST " + kList + " HTTP/1.1\r\nHost: x\r\n" + c.extra_headers + "Content-Length: 14\r\n\r\nid=a&hash=4817");
-    std::string reply = raw.read_all(5s);
+    std::string reply = raw.read_all();
     EXPECT_EQ(reply.rfind("HTTP/1.1 431", 0), 0u) << c.what << ": " << reply;
     EXPECT_TRUE(raw.closed()) << c.what;
   }
@@ -205,22 +208,18 @@ TEST_P(AttackTest, ConnectionsPastTheCapAreRefusedClearly) {
   for (int i = 0; i < 3; ++i) {
     held.push_back(std::make_unique<RawClient>(svc().port()));
     held.back()->send_all(list_request());
-    held.back()->read_until("HTTP/1.1 200", 1, 3s);  // surely counted
+    held.back()->read_until("HTTP/1.1 200", 1, kPatience);  // surely counted
   }
   RawClient extra(svc().port());
-  std::string reply = extra.read_all(3s);
+  std::string reply = extra.read_all();
   EXPECT_EQ(reply.rfind("HTTP/1.1 503", 0), 0u) << reply;
   EXPECT_NE(reply.find("too many connections"), std::string::npos) << reply;
-  held.clear();  // room again
-  int status = -1;
-  for (int i = 0; i < 50 && status != 200; ++i) {
-    std::this_thread::sleep_for(20ms);
-    status = list_status();
-  }
-  EXPECT_EQ(status, 200);
+  // Logged before the refusal went out.
   bool logged = false;
   for (const std::string& line : svc().log()) logged = logged || line.find("max-connections (3)") != std::string::npos;
   EXPECT_TRUE(logged) << "the refusal is logged";
+  held.clear();  // room again, once the service has seen them close
+  EXPECT_TRUE(eventually([&] { return list_status() == 200; }));
 }
 
 TEST_P(AttackTest, StopIsPromptBesideATricklingClient) {
@@ -230,20 +229,25 @@ TEST_P(AttackTest, StopIsPromptBesideATricklingClient) {
   RawClient trickle(svc().port());
   trickle.send_all("POST " + kSubmit + " HTTP/1.1\r\nHost: x\r\n");
   std::atomic<bool> done{false};
+  std::atomic<int> sent{0};
   std::thread feeder([&] {
-    while (!done && trickle.send_all("X")) std::this_thread::sleep_for(50ms);
+    while (!done && trickle.send_all("X")) {
+      sent++;
+      std::this_thread::sleep_for(50ms);
+    }
   });
-  std::this_thread::sleep_for(200ms);
+  ASSERT_TRUE(eventually([&] { return sent >= 3; }));
   auto began = std::chrono::steady_clock::now();
   svc().service().stop();
   svc().join();
   auto took = std::chrono::steady_clock::now() - began;
   done = true;
   feeder.join();
-  EXPECT_LT(took, 5s) << "stop waited for the trickling client";
+  // A stop that waited for the trickle would take its whole 60 s deadline.
+  EXPECT_LT(took, kPatience) << "stop waited for the trickling client";
 }
 
-TEST_P(AttackTest, AcknowledgesOnlyAfterTheCommitAndCommitsWaitingSubmitsTogether) {
+TEST_P(AttackTest, AcknowledgesOnlyAfterTheCommit) {
   ControlledStore& store = start_controlled(settings());
   store.set(true, false);
   RawClient first(svc().port());
@@ -256,13 +260,29 @@ TEST_P(AttackTest, AcknowledgesOnlyAfterTheCommitAndCommitsWaitingSubmitsTogethe
     others.push_back(std::make_unique<RawClient>(svc().port()));
     others.back()->send_all(submit_request("other" + std::to_string(i), 20 + i, true));
   }
-  std::this_thread::sleep_for(300ms);  // they wait behind the first batch
   store.set(false, false);
-  EXPECT_EQ(first.read_all(5s).rfind("HTTP/1.1 200", 0), 0u);
-  for (auto& c : others) EXPECT_EQ(c->read_all(5s).rfind("HTTP/1.1 200", 0), 0u);
-  std::vector<std::size_t> batches = store.batches();
-  EXPECT_EQ(batches.size(), 2u) << "the waiting submits went in one transaction";
+  EXPECT_EQ(first.read_all().rfind("HTTP/1.1 200", 0), 0u);
+  for (auto& c : others) EXPECT_EQ(c->read_all().rfind("HTTP/1.1 200", 0), 0u);
   EXPECT_EQ(svc().store().all().size(), 9u);
+}
+
+// The service hands each checked submit to the queue at once; whether eight
+// of them are already waiting when the first commit ends is for the queue
+// to see, which the test pushes to itself.
+TEST_P(AttackTest, SubmitsThatWaitBehindACommitGoInTheNextTogether) {
+  ControlledStore store(open_store(db_url));
+  store.set(true, false);
+  std::atomic<int> stored{0};
+  SubmitQueue queue(store, {[](const std::vector<Submission>&, const std::string*) {}, [] {}});
+  auto submit = [&](const std::string& id, std::int64_t seconds) {
+    queue.push(Submission{id, false, "N", seconds}, [&](bool ok) { stored += ok ? 1 : 0; });
+  };
+  submit("first", 10);
+  ASSERT_TRUE(store.wait_entered(1));
+  for (int i = 0; i < 8; ++i) submit("other" + std::to_string(i), 20 + i);
+  store.set(false, false);
+  ASSERT_TRUE(eventually([&] { return stored == 9; }));
+  EXPECT_EQ(store.batches(), (std::vector<std::size_t>{1, 8})) << "the waiting submits went in one transaction";
 }
 
 TEST_P(AttackTest, HealthFollowsFailingWrites) {

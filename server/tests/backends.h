@@ -1,12 +1,15 @@
 #pragma once
 // Test fixture base for the storage, service and load tests: each test gets a
-// fresh, empty database on SQLite, and on PostgreSQL when ZV_TEST_PG_URL
-// names a server (a schema of its own there); else its PostgreSQL cases skip.
+// fresh, empty database on SQLite, and on PostgreSQL (a database of its own)
+// on the server that ZV_TEST_PG_URL names or, under ctest, on the throw-away
+// server of the run (postgres-fixture); without PostgreSQL those cases skip.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <ostream>
 #include <string>
+#include <thread>
 
 namespace zv::server::testing {
 
@@ -25,8 +28,24 @@ class BackendTest : public ::testing::TestWithParam<Backend> {
 
  private:
   std::string pg_base_url_;
-  std::string pg_schema_;
+  std::string pg_database_;
 };
+
+// How long a test waits for what must come. Only a failing run waits this
+// long; a passing one goes on as soon as the condition holds, so a busy or
+// small machine is slower, never wrong.
+inline constexpr std::chrono::seconds kPatience{30};
+
+// Asks `holds` every few milliseconds until it is true (then true) or
+// `patience` has passed (then false).
+template <class Condition>
+bool eventually(Condition holds, std::chrono::milliseconds patience = kPatience) {
+  for (auto until = std::chrono::steady_clock::now() + patience;;) {
+    if (holds()) return true;
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+}
 
 #define ZV_ALL_BACKENDS(Fixture)                                                                  \
   INSTANTIATE_TEST_SUITE_P(Backends, Fixture,                                                     \

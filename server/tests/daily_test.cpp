@@ -45,7 +45,7 @@ PlayedRun play(const std::string& date, std::int64_t wait = 30, int detours = 0)
   std::vector<daily::Slide> slides;
   for (std::size_t i = 0; i < moves.size(); ++i)
     slides.push_back({wait + static_cast<std::int64_t>(i) * daily::kSlideFrames, *move_from_letter(moves[i])});
-  return {daily::format_run(slides), daily::earliest_finish(slides.back().frame)};
+  return {daily::format_run(slides), daily::goal_test_after(slides.back().frame)};
 }
 
 std::string submit_body(const std::string& id, const std::string& name, const std::string& date, const PlayedRun& r,
@@ -133,7 +133,8 @@ TEST_P(DailyTest, RunsThatProveNothingGet422AndAreStoredNowhere) {
     const char* reason;
   };
   std::vector<Case> cases = {
-      {"frames too few", {good.run, good.frames - 1}, "goal test cannot come before"},
+      // The last block still glides onto its goal cell.
+      {"frames too few", {good.run, slides.back().frame + daily::kSlideFrames - 1}, "goal test cannot come before"},
       {"the board of another day", play("2026-12-25"), ""},
       {"unsolved", as_run(unsolved, good.frames), "does not solve"},
       {"the same block back while it glides", as_run({slides[0], {slides[0].frame + 5, opposite(slides[0].move)}}, 200), "still gliding"},
@@ -216,7 +217,9 @@ TEST_P(DailyServiceTest, ServesBothPathsWithTheLimitsAndTheLog) {
   ASSERT_EQ(first.status, 200) << first.body;
   EXPECT_NE(first.body.find("1___Ann B___"), std::string::npos) << first.body;
   EXPECT_NE(first.body.find("you___1___"), std::string::npos) << first.body;
-  const Reply forged = post_form(*c, kDailySubmit, submit_body("phone", "Ann", today, {run.run, run.frames - 1}));
+  // Claimed while the last block still glides onto its goal cell.
+  const std::int64_t gliding = run.frames - daily::kGoalCheckFrames + daily::kSlideFrames - 1;
+  const Reply forged = post_form(*c, kDailySubmit, submit_body("phone", "Ann", today, {run.run, gliding}));
   EXPECT_EQ(forged.status, 422);
   EXPECT_NE(forged.body.find("proves nothing"), std::string::npos) << forged.body;
   EXPECT_EQ(post_form(*c, kDailySubmit, submit_body("phone", "Ann", today, run)).status, 429);
@@ -226,8 +229,9 @@ TEST_P(DailyServiceTest, ServesBothPathsWithTheLimitsAndTheLog) {
   EXPECT_EQ(get->status, 405);
   // The all-time list is untouched by daily results.
   EXPECT_TRUE(svc.store().all().empty());
-  const std::vector<std::string> log = svc.log(5);
-  ASSERT_GE(log.size(), 5u);
+  // A line per request, in the order of the replies.
+  const std::vector<std::string> log = svc.log();
+  ASSERT_EQ(log.size(), 5u);
   EXPECT_EQ(log[0].rfind("POST " + kDailySubmit + " 200 ", 0), 0u) << log[0];
   EXPECT_EQ(log[1].rfind("POST " + kDailySubmit + " 422 ", 0), 0u) << log[1];
   for (const std::string& line : log) EXPECT_EQ(line.find("Ann"), std::string::npos) << line;

@@ -41,24 +41,31 @@ std::string device_of(int client, int i) { return "load-" + std::to_string(clien
 std::int64_t seconds_of(int client, int i) { return client * 1000 + i; }
 
 // Each client sends its submits in turn; one that gets no reply (the service
-// is down) is sent again, for up to 30 s.
-void run_clients(int port, LoadResult& result) {
+// is down) is sent again, to the port the service listens on by then, until
+// the service has had time to start again twice over.
+void run_clients(const std::atomic<int>& port, LoadResult& result) {
   std::vector<std::thread> threads;
   for (int c = 0; c < kClients; ++c) {
-    threads.emplace_back([c, port, &result] {
-      httplib::Client client("127.0.0.1", port);
-      client.set_keep_alive(true);
-      client.set_tcp_nodelay(true);
-      client.set_connection_timeout(2, 0);
-      client.set_read_timeout(10, 0);
+    threads.emplace_back([c, &port, &result] {
+      auto connect = [](int to) {
+        auto client = std::make_unique<httplib::Client>("127.0.0.1", to);
+        client->set_keep_alive(true);
+        client->set_tcp_nodelay(true);
+        client->set_connection_timeout(2, 0);
+        client->set_read_timeout(kPatience.count(), 0);
+        return client;
+      };
+      int to = port;
+      auto client = connect(to);
       for (int i = 0; i < kSubmitsEach; ++i) {
         std::string body = "id=" + device_of(c, i) + "&value=" + std::to_string(seconds_of(c, i)) +
                            "&name=Load&hash=" + std::string(reply_format::kDefaultClientValue);
-        for (auto until = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < until;) {
-          Reply r = post_form(client, std::string(reply_format::kSubmitPath), body);
+        for (auto until = std::chrono::steady_clock::now() + 2 * kPatience; std::chrono::steady_clock::now() < until;) {
+          Reply r = post_form(*client, std::string(reply_format::kSubmitPath), body);
           if (r.status == -1) {
             result.connection_failures++;
             std::this_thread::sleep_for(20ms);
+            if (port != to) client = connect(to = port);
             continue;
           }
           if (r.status == 200) {
@@ -100,7 +107,8 @@ TEST_P(LoadTest, ConcurrentClientsLoseNothing) {
   Program program(db_url, dir + "/service.log");
   ASSERT_NO_FATAL_FAILURE(program.start(0, {"--threads", std::to_string(kClients + 4)}));
   LoadResult result;
-  run_clients(program.port(), result);
+  const std::atomic<int> port{program.port()};
+  run_clients(port, result);
 
   EXPECT_EQ(result.server_errors, 0);
   EXPECT_EQ(result.connection_failures, 0);
@@ -115,19 +123,17 @@ TEST_P(LoadTest, ConcurrentClientsLoseNothing) {
 TEST_P(LoadTest, SigkillLosesNoAcknowledgedSubmit) {
   Program program(db_url, dir + "/service.log");
   ASSERT_NO_FATAL_FAILURE(program.start(0, {"--threads", std::to_string(kClients + 4)}));
-  const int port = program.port();
+  std::atomic<int> port{program.port()};
   LoadResult result;
   std::thread clients([&] { run_clients(port, result); });
 
-  // Kill it when about a third is acknowledged, then start it again.
-  for (auto until = std::chrono::steady_clock::now() + 60s;
-       result.acknowledged < kClients * kSubmitsEach / 3 && std::chrono::steady_clock::now() < until;) {
-    std::this_thread::sleep_for(1ms);
-  }
+  // Kill it when about a third is acknowledged, then start it again, on a
+  // free port of its own: the old one may be someone else's by then.
+  eventually([&] { return result.acknowledged >= kClients * kSubmitsEach / 3; }, 2 * kPatience);
   int at_kill = result.acknowledged;
   program.signal_and_wait(SIGKILL);
-  std::this_thread::sleep_for(100ms);
-  program.start(port, {"--threads", std::to_string(kClients + 4)});
+  program.start(0, {"--threads", std::to_string(kClients + 4)});
+  port = program.port();
   clients.join();
 
   EXPECT_GT(at_kill, 0);

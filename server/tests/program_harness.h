@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "server/tests/backends.h"
+
 extern char** environ;
 
 namespace zv::server::testing {
@@ -57,7 +59,7 @@ class Program {
   void wait_listening() {
     using namespace std::chrono_literals;
     const std::string marker = "listening on ";
-    for (auto until = std::chrono::steady_clock::now() + 20s; std::chrono::steady_clock::now() < until;) {
+    for (auto until = std::chrono::steady_clock::now() + kPatience; std::chrono::steady_clock::now() < until;) {
       std::string text = log_text().substr(log_start_);
       auto at = text.find(marker);
       if (at != std::string::npos && text.find('\n', at) != std::string::npos) {
@@ -102,6 +104,11 @@ class Program {
   }
 
   int port() const { return port_; }
+
+  // Waits until the log holds `text` since the last start; false after kPatience.
+  bool wait_for_log(const std::string& text) const {
+    return eventually([&] { return log_text().find(text, log_start_) != std::string::npos; });
+  }
 
   std::string log_text() const {
     std::ifstream in(log_path_);

@@ -19,6 +19,7 @@
 #include "server/service.h"
 #include "server/settings.h"
 #include "server/store.h"
+#include "server/tests/backends.h"
 
 namespace zv::server::testing {
 
@@ -56,22 +57,15 @@ class RunningService {
   Store& store() { return *store_; }
   Service& service() { return *service_; }
   void join() { thread_.join(); }  // after service().stop()
-  // httplib logs a request after its reply is sent: wait up to 5 s for
-  // at least `lines` lines.
-  std::vector<std::string> log(std::size_t lines = 0) {
-    for (int i = 0; i < 500; ++i) {
-      {
-        std::lock_guard lock(mutex_);
-        if (log_.size() >= lines) return log_;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+  // The lines so far. A request's line is logged before its reply goes out,
+  // so every request answered by now has its line here.
+  std::vector<std::string> log() {
     std::lock_guard lock(mutex_);
     return log_;
   }
   std::unique_ptr<httplib::Client> client() const {
     auto c = std::make_unique<httplib::Client>("127.0.0.1", port());
-    c->set_read_timeout(10, 0);
+    c->set_read_timeout(kPatience.count(), 0);
     c->set_tcp_nodelay(true);
     return c;
   }
@@ -126,7 +120,7 @@ class RawClient {
 
   // Everything the service sends until it closes the connection, or until
   // `limit` passes without it closing (then closed() stays false).
-  std::string read_all(std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+  std::string read_all(std::chrono::milliseconds limit = kPatience) {
     std::string reply;
     auto until = std::chrono::steady_clock::now() + limit;
     char buf[512];

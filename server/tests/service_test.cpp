@@ -7,10 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "protocol/reply_format.h"
@@ -234,10 +232,11 @@ TEST_P(ServiceTest, LogsOneLinePerRequestWithoutSecretsOrNames) {
   post_form(*c, kList, "id=a&hash=90210");
   c->Get("/healthz");
   c->Get("/nowhere%0Aforged 200");
-
-  auto log = svc().log(5);
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // nothing more may come
-  log = svc().log();
+  // One line each, in the order of the replies; nothing more comes once the
+  // service has stopped.
+  svc().service().stop();
+  svc().join();
+  const std::vector<std::string> log = svc().log();
   ASSERT_EQ(log.size(), 5u);
   EXPECT_EQ(log[0].rfind("POST " + kSubmit + " 200 ", 0), 0u) << log[0];
   EXPECT_EQ(log[1].rfind("POST " + kSubmit + " 403 ", 0), 0u) << log[1];
@@ -265,29 +264,28 @@ std::string request_head(const std::string& extra_headers) {
          "Connection: close\r\n" + extra_headers + "\r\n";
 }
 
-// Sends a submit one byte at a time; holds back the last byte until
-// `release` is set (for at most 10 s).
+// A submit whose body comes late: the head asks whether to go on
+// ("Expect: 100-continue"), and once the service says so, so that it is
+// surely reading this request's body, half the body follows; finish() sends
+// the rest and returns the reply.
 class SlowClient {
  public:
   SlowClient(int port, std::string body) : raw_(port), body_(std::move(body)) {}
 
-  std::string run(std::chrono::milliseconds pause) {
-    if (!raw_.connected()) return "";
-    raw_.send_all(request_head("Content-Length: " + std::to_string(body_.size()) + "\r\n"));
-    for (std::size_t i = 0; i < body_.size(); ++i) {
-      if (i + 1 == body_.size()) {
-        for (int k = 0; k < 1000 && !release; ++k) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-      raw_.send_all(std::string(1, body_[i]));
-      sent_bytes++;
-      std::this_thread::sleep_for(pause);
-    }
-    return raw_.read_all();
+  // True once the service waits for the rest of the body.
+  bool begin() {
+    if (!raw_.connected()) return false;
+    raw_.send_all(request_head("Content-Length: " + std::to_string(body_.size()) + "\r\nExpect: 100-continue\r\n"));
+    const bool asked = raw_.read_until("HTTP/1.1 100 Continue\r\n\r\n", 1, kPatience).find("100 Continue") !=
+                       std::string::npos;
+    raw_.send_all(body_.substr(0, body_.size() / 2));
+    return asked;
   }
 
-  std::atomic<bool> release{false};
-
-  std::atomic<std::size_t> sent_bytes{0};
+  std::string finish() {
+    raw_.send_all(body_.substr(body_.size() / 2));
+    return raw_.read_all();
+  }
 
  private:
   RawClient raw_;
@@ -306,23 +304,20 @@ TEST_P(ServiceTest, ChunkedBodiesAreRefusedUnread) {
 }
 
 TEST_P(ServiceTest, ASlowClientHoldsUpNobodyElse) {
-  start();
+  Settings s = test_settings(db_url);
+  s.request_timeout = 4 * kPatience.count();  // the slow body's deadline outlasts the rest
+  start(s);
   SlowClient slow(svc().port(), submit_body("slow", "42", "Slow"));
-  std::string slow_reply;
-  std::thread t([&] { slow_reply = slow.run(std::chrono::milliseconds(5)); });
-  while (slow.sent_bytes < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(slow.begin());
 
   // Served while the slow body is still incomplete; a service that waited
-  // for it would leave these without an answer for 10 s.
+  // for it would leave these without an answer until its deadline.
   auto c = svc().client();
-  c->set_read_timeout(3, 0);
   for (int i = 0; i < 10; ++i) {
     EXPECT_EQ(post_form(*c, kSubmit, submit_body("fast" + std::to_string(i), "50", "Fast")).status, 200);
     EXPECT_EQ(post_form(*c, kList, "id=x&hash=4817").status, 200);
   }
-  EXPECT_LT(slow.sent_bytes, std::string(submit_body("slow", "42", "Slow")).size());
-  slow.release = true;
-  t.join();
+  const std::string slow_reply = slow.finish();
   EXPECT_EQ(slow_reply.rfind("HTTP/1.1 200", 0), 0u) << slow_reply;
   EXPECT_EQ(svc().store().all().at(0).name, "Slow");
 }
@@ -331,16 +326,13 @@ TEST_P(ServiceTest, ASlowClientHoldsUpNobodyElse) {
 TEST_P(ServiceTest, StopFinishesTheRequestUnderWay) {
   start();
   SlowClient slow(svc().port(), submit_body("late", "42", "Late"));
-  std::string reply;
-  slow.release = true;
-  std::thread t([&] { reply = slow.run(std::chrono::milliseconds(10)); });
-  while (slow.sent_bytes < 2) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  ASSERT_TRUE(slow.begin());
 
   svc().service().stop();
+  const std::string reply = slow.finish();  // within the 2 s a body still has after a stop
   auto c = svc().client();
   c->set_connection_timeout(2, 0);
   EXPECT_FALSE(c->Get("/healthz")) << "a new connection was served after stop";
-  t.join();
   svc().join();
   EXPECT_EQ(reply.rfind("HTTP/1.1 200", 0), 0u) << reply;
   EXPECT_EQ(svc().store().all().size(), 1u);

@@ -95,5 +95,52 @@ TEST(Settings, TheShippedExampleFileIsValid) {
   EXPECT_EQ(r.settings.client_value, "4817");
 }
 
+TEST(Settings, TheOperatorsSettingsAndCommands) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"serve", "--plain-http", "--log-format", "xml"},
+      {"serve", "--plain-http", "--least-total", "-1"},
+      {"serve", "--plain-http", "--admin-listen", "9443"},
+      {"backup"},
+      {"backup", "--to", "x.db", "extra"},
+      {"restore"},
+      {"hide"},
+      {"hide", "x"},
+      {"unban", "1", "2"},
+      {"ban"},
+      {"ban", ""},
+      {"bans", "x"},
+  };
+  for (const auto& args : bad) {
+    std::string joined;
+    for (const auto& a : args) joined += a + " ";
+    EXPECT_FALSE(parse(args).ok) << joined;
+  }
+  ParseResult r = parse({"serve", "--plain-http", "--least-total", "60", "--log-format", "json", "--admin-listen",
+                         "127.0.0.1:9443", "--admin-token-file", "/etc/t"});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.settings.least_total, 60);
+  EXPECT_EQ(r.settings.log_format, "json");
+  EXPECT_EQ(r.settings.admin_listen, "127.0.0.1:9443");
+  EXPECT_EQ(r.settings.admin_token_file, "/etc/t");
+  // Off unless set.
+  r = parse({"serve", "--plain-http"});
+  EXPECT_EQ(r.settings.least_total, 0);
+  EXPECT_EQ(r.settings.admin_listen, "");
+  EXPECT_EQ(r.settings.log_format, "text");
+  r = parse({"backup", "--to", "/tmp/b.db"});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.settings.backup_file, "/tmp/b.db");
+  r = parse({"ban", "*bot*"});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.settings.command_args, std::vector<std::string>{"*bot*"});
+}
+
+TEST(Settings, ThePackagesSettingsFileIsValid) {
+  ParseResult r = parse({"--config", std::string(ZV_SOURCE_DIR) + "/server/package/leaderboard.conf", "serve",
+                         "--cert", "c.pem", "--key", "k.pem"});
+  ASSERT_TRUE(r.ok) << r.error;
+  EXPECT_EQ(r.settings.listen, "127.0.0.1:8443");
+}
+
 }  // namespace
 }  // namespace zv::server

@@ -24,14 +24,23 @@ using namespace std::chrono_literals;
 
 const std::string kBody = "id=sig&value=42&name=Sig&hash=4817";
 
-// Sends a submit's head and the first half of its body.
-void begin_submit(RawClient& c) {
+// Sends a submit's head, waits until the service asks for the body (the
+// request is then surely under way), and sends the first half of it.
+bool begin_submit(RawClient& c) {
   c.send_all("POST " + std::string(reply_format::kSubmitPath) + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n" +
-             "Content-Length: " + std::to_string(kBody.size()) + "\r\n\r\n" + kBody.substr(0, kBody.size() / 2));
+             "Expect: 100-continue\r\nContent-Length: " + std::to_string(kBody.size()) + "\r\n\r\n");
+  const bool asked = c.read_until("100 Continue\r\n\r\n", 1, kPatience).find("100 Continue") != std::string::npos;
+  c.send_all(kBody.substr(0, kBody.size() / 2));
+  return asked;
 }
 std::string end_submit(RawClient& c) {
   c.send_all(kBody.substr(kBody.size() / 2));
-  return c.read_all(5s);
+  return c.read_all();
+}
+
+// Once the listening socket is closed, the stop is under way.
+bool stopped_listening(int port) {
+  return eventually([port] { return !RawClient(port).connected(); });
 }
 
 // A certificate and key made with the openssl tool; the key encrypted on request.
@@ -49,21 +58,20 @@ TEST_P(SignalsTest, HupAndUsr1LeaveTheRequestUnderWayAndQuitFinishesIt) {
   Program program(db_url, dir + "/service.log");
   ASSERT_NO_FATAL_FAILURE(program.start(0));
   RawClient first(program.port());
-  begin_submit(first);
-  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(begin_submit(first));
   program.signal(SIGHUP);
   program.signal(SIGUSR1);
-  std::this_thread::sleep_for(200ms);
+  EXPECT_TRUE(program.wait_for_log("no certificate to reload"));
+  EXPECT_TRUE(program.wait_for_log("connections open: "));
   EXPECT_FALSE(program.wait_exit(0ms)) << "a signal ended the program";
   EXPECT_EQ(end_submit(first).rfind("HTTP/1.1 200", 0), 0u);
 
   RawClient second(program.port());
-  begin_submit(second);
-  std::this_thread::sleep_for(100ms);
+  ASSERT_TRUE(begin_submit(second));
   program.signal(SIGQUIT);
-  std::this_thread::sleep_for(200ms);
+  EXPECT_TRUE(stopped_listening(program.port()));
   EXPECT_EQ(end_submit(second).rfind("HTTP/1.1 200", 0), 0u) << "the request under way was dropped";
-  auto status = program.wait_exit(5s);
+  auto status = program.wait_exit(kPatience);
   ASSERT_TRUE(status);
   EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
   std::string log = program.log_text();
@@ -75,19 +83,24 @@ TEST_P(SignalsTest, HupAndUsr1LeaveTheRequestUnderWayAndQuitFinishesIt) {
 TEST_P(SignalsTest, SigtermAndSigintStopPromptlyBesideATricklingClient) {
   for (int sig : {SIGTERM, SIGINT}) {
     Program program(db_url, dir + "/service.log");
-    ASSERT_NO_FATAL_FAILURE(program.start(0));
+    // A stop that waited for the trickle would take its whole deadline.
+    ASSERT_NO_FATAL_FAILURE(program.start(0, {"--request-timeout", std::to_string(4 * kPatience.count())}));
     RawClient trickle(program.port());
     trickle.send_all("POST " + std::string(reply_format::kSubmitPath) + " HTTP/1.1\r\n");
     std::atomic<bool> done{false};
+    std::atomic<int> sent{0};
     std::thread feeder([&] {
-      while (!done && trickle.send_all("X")) std::this_thread::sleep_for(50ms);
+      while (!done && trickle.send_all("X")) {
+        sent++;
+        std::this_thread::sleep_for(50ms);
+      }
     });
-    std::this_thread::sleep_for(200ms);
+    ASSERT_TRUE(eventually([&] { return sent >= 3; }));
     program.signal(sig);
-    auto status = program.wait_exit(5s);
+    auto status = program.wait_exit(kPatience);
     done = true;
     feeder.join();
-    ASSERT_TRUE(status) << "still running 5 s after signal " << sig;
+    ASSERT_TRUE(status) << "still running " << kPatience.count() << " s after signal " << sig;
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
   }
 }
@@ -98,12 +111,7 @@ TEST_P(SignalsTest, HupReloadsTheCertificate) {
   ASSERT_NO_FATAL_FAILURE(program.start(0, {"--cert", dir + "/cert.pem", "--key", dir + "/key.pem"}));
   ASSERT_NO_FATAL_FAILURE(make_cert(dir));
   program.signal(SIGHUP);
-  std::string log;
-  for (int i = 0; i < 200 && log.find("reloaded the certificate") == std::string::npos; ++i) {
-    std::this_thread::sleep_for(10ms);
-    log = program.log_text();
-  }
-  EXPECT_NE(log.find("reloaded the certificate " + dir + "/cert.pem"), std::string::npos) << log;
+  EXPECT_TRUE(program.wait_for_log("reloaded the certificate " + dir + "/cert.pem")) << program.log_text();
   EXPECT_FALSE(program.wait_exit(0ms));
 }
 
@@ -120,7 +128,7 @@ TEST_P(SignalsTest, AFifoCertificateOrAnEncryptedKeyEndsTheStartWithAMessage) {
   for (const Case& c : cases) {
     Program program(db_url, dir + "/service.log");
     ASSERT_NO_FATAL_FAILURE(program.spawn(0, {"--cert", c.cert, "--key", c.key}));
-    auto status = program.wait_exit(5s);
+    auto status = program.wait_exit(kPatience);
     ASSERT_TRUE(status) << "hung at start: " << c.message;
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1);
     EXPECT_NE(program.log_text().find(c.message), std::string::npos) << program.log_text();
@@ -141,10 +149,11 @@ TEST_P(SignalsTest, SigtermEndsAStartThatWaitsForTheDatabase) {
   const std::string url = "postgresql://zv@127.0.0.1:" + std::to_string(ntohs(a.sin_port)) + "/none?connect_timeout=60";
   Program program(url, dir + "/service.log");
   ASSERT_NO_FATAL_FAILURE(program.spawn(0, {}));
-  std::this_thread::sleep_for(300ms);
+  pollfd knocked{mute, POLLIN, 0};  // the program's connection waits to be accepted
+  EXPECT_EQ(poll(&knocked, 1, static_cast<int>(std::chrono::milliseconds(kPatience).count())), 1);
   EXPECT_FALSE(program.wait_exit(0ms)) << "the start did not wait";
   program.signal(SIGTERM);
-  auto status = program.wait_exit(3s);
+  auto status = program.wait_exit(kPatience);
   close(mute);
   ASSERT_TRUE(status) << "SIGTERM did not end the start";
   EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM);

@@ -152,22 +152,12 @@ TEST_P(StoreTest, ABatchStoresWhatSubmitsInTurnWould) {
 TEST_P(StoreTest, NoticesChangesMadeElsewhere) {
   auto service = open_store(db_url);
   auto other = open_store(db_url);
-  auto settles = [&] {  // PostgreSQL's notifications arrive a moment later
-    for (int i = 0; i < 100; ++i) {
-      if (!service->changed_elsewhere()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  };
-  auto noticed = [&] {
-    for (int i = 0; i < 100; ++i) {
-      if (service->changed_elsewhere()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return false;
-  };
+  // PostgreSQL's notifications arrive a moment later.
+  auto settles = [&] { return eventually([&] { return !service->changed_elsewhere(); }); };
+  auto noticed = [&] { return eventually([&] { return service->changed_elsewhere(); }); };
   ASSERT_TRUE(settles());
   service->submit(device("own", "Own", 10));
+  // A notice of its own write would come in this while; none must.
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_FALSE(service->changed_elsewhere()) << "its own write";
   other->submit(device("b", "B", 20));

@@ -176,9 +176,9 @@ class TlsClient {
   bool connected() const { return connected_; }
 
   // Sends all the requests at once, in one TLS record or in one record
-  // each; how many 200 replies come back within 3 s.
+  // each; how many 200 replies come back (waiting at most kPatience for each read).
   int pipelined_ok_replies(const std::vector<std::string>& requests, bool one_record) {
-    timeval limit{3, 0};
+    timeval limit{kPatience.count(), 0};
     setsockopt(raw_.fd(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
     std::vector<std::string> records = requests;
     if (one_record) {
@@ -215,6 +215,18 @@ class TlsClient {
   static std::string list_request(const std::string& extra_headers = "") {
     return "POST /quelmira/ShowHiscore.php HTTP/1.1\r\nHost: x\r\n" + extra_headers +
            "Content-Length: 14\r\n\r\nid=a&hash=4817";
+  }
+
+  // Waits, sending nothing, until the service ends the connection (true) or
+  // kPatience passes (false). Session tickets that come meanwhile are taken.
+  bool closed_by_service() {
+    timeval limit{kPatience.count(), 0};
+    setsockopt(raw_.fd(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    char c;
+    const int n = SSL_peek(ssl_, &c, 1);
+    const bool timed_out = n < 0 && SSL_get_error(ssl_, n) == SSL_ERROR_WANT_READ;
+    ERR_clear_error();
+    return n <= 0 && !timed_out;
   }
 
   // One request, kept alive; the status of its reply.
@@ -325,7 +337,6 @@ TEST_P(TlsTest, IdleAndHalfOpenTlsConnectionsHoldUpNoOne) {
     idle.push_back(std::make_unique<TlsClient>(svc_port(), TLS1_2_VERSION, TLS1_3_VERSION));
     ASSERT_TRUE(idle.back()->connected());
   }
-  const auto last_connected = std::chrono::steady_clock::now();
   for (int i = 0; i < 10; ++i) {
     TlsClient client(svc_port(), TLS1_2_VERSION, TLS1_3_VERSION);
     ASSERT_TRUE(client.connected());
@@ -333,14 +344,12 @@ TEST_P(TlsTest, IdleAndHalfOpenTlsConnectionsHoldUpNoOne) {
   }
   int open = 0;
   for (auto& c : silent) {
-    c->read_all(std::chrono::seconds(3));
+    c->read_all();
     open += c->closed() ? 0 : 1;
   }
   EXPECT_EQ(open, 0) << "connections without a handshake outlived the deadline";
-  // The last idle connection's deadline (1 s, swept five times a second) has
-  // surely passed by now, however quickly the clients above were served.
-  std::this_thread::sleep_until(last_connected + std::chrono::milliseconds(1600));
-  EXPECT_EQ(idle.back()->list_status(), -1) << "an idle TLS connection outlived the deadline";
+  EXPECT_TRUE(idle.back()->closed_by_service()) << "an idle TLS connection outlived the deadline";
+  EXPECT_EQ(idle.back()->list_status(), -1) << "the closed connection still answered";
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, TlsTest, ::testing::Values(Backend::Sqlite), backend_name);

@@ -69,8 +69,9 @@ function state(page) {
   return page.evaluate(() => window.zorvantaState());
 }
 
-// Polls the game's state until `test` holds; fails with the last state.
-async function waitForState(page, test, what, timeout = 15000) {
+// Polls the game's state until `test` holds; fails with the last state
+// (only a failing run waits the whole timeout).
+async function waitForState(page, test, what, timeout = 60000) {
   const end = Date.now() + timeout;
   let s = null;
   for (;;) {
@@ -107,12 +108,16 @@ async function tap(phone, x, y) {
   await phone.page.touchscreen.tap(px, py);
 }
 
-// A finger held on one spot for `ms`, as a player holds a block.
-async function hold(phone, x, y, ms) {
+// A finger held on one spot, as a player holds a block, until `done()`
+// (an async function) has finished, however many frames that takes.
+async function hold(phone, x, y, done) {
   const [px, py] = await toPage(phone.page, x, y);
   await phone.cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: px, y: py }] });
-  await phone.page.waitForTimeout(ms);
-  await phone.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  try {
+    return await done();
+  } finally {
+    await phone.cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+  }
 }
 
 // The slides of a level's solution, from its file ("solution 4 LDLL").

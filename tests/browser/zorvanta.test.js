@@ -70,16 +70,15 @@ async function answerName(name) {
   await phone.page.locator('.zv-dialog button[type=submit]').tap();
 }
 
-// Plays one slide by holding a finger on the block that makes it.
+// Plays one slide by holding a finger on the block that makes it until it goes.
 async function slide(move) {
   const before = await h.waitForState(phone.page, h.resting, 'the blocks to rest');
   const block = h.blockFor(before, move);
   const marker = h.find(before, h.MARKER);
-  await h.hold(phone, block.x, block.y, 300);
-  await h.waitForState(phone.page, (s) => {
+  await h.hold(phone, block.x, block.y, () => h.waitForState(phone.page, (s) => {
     const m = h.find(s, h.MARKER);
     return m.x !== marker.x || m.y !== marker.y;
-  }, 'slide ' + move);
+  }, 'slide ' + move));
 }
 
 test('a phone plays level 1 by touch, and the progress and name survive a reload', async () => {
@@ -185,7 +184,7 @@ test('a phone plays level 1 by touch, and the progress and name survive a reload
   await question.waitFor({ timeout: 5000 });
   await page.waitForTimeout(400);
   await page.keyboard.press('Escape');
-  await page.waitForTimeout(300);
+  await question.waitFor({ state: 'detached' });
   assert.equal(await question.count(), 0, 'Escape closed the question');
   assert.equal((await h.state(page)).save, 2);
   // A level is solved, so the group opens without asking again.
@@ -197,16 +196,16 @@ test('a phone plays level 1 by touch, and the progress and name survive a reload
 
 // Tab until the focus ring stands on a control of `kind`, then Enter.
 async function pressByKeyboard(kind) {
+  const focused = (s) => (s.instances.find((o) => o.kind === 'focus_o') || {}).focused;
   for (let i = 0; i < 40; ++i) {
     const s = await h.state(phone.page);
-    const ring = s.instances.find((o) => o.kind === 'focus_o');
     const target = h.find(s, kind);
-    if (ring && target && ring.focused === target.id) {
+    if (target && focused(s) === target.id) {
       await phone.page.keyboard.press('Enter');
       return;
     }
     await phone.page.keyboard.press('Tab');
-    await phone.page.waitForTimeout(60);
+    await h.waitForState(phone.page, (t) => focused(t) !== focused(s), 'the focus to move on');
   }
   throw new Error('Tab never reached ' + kind);
 }
@@ -230,6 +229,13 @@ test('a keyboard plays level 1: Tab and Enter open it, the arrow keys slide its 
   await h.waitForState(page, (s) => s.screen === 'menu2_1_room', 'level select of group 1');
   await pressByKeyboard('no_1');
   await h.waitForState(page, (s) => s.screen === 'room1' && h.resting(s), 'level 1');
+  // M on the level: the notice on the screen, and the live region says it, each time.
+  for (const notice of ['Sound Off', 'Sound On']) {
+    await page.keyboard.press('m');
+    await page.waitForFunction((n) => document.getElementById('live').textContent === n, notice, { timeout: 5000 });
+    await h.waitForState(page, (s) => s.instances.some((i) => i.kind === 'sound_notice_o' && i.text === notice),
+      'the notice ' + notice);
+  }
   const arrows = { L: 'ArrowLeft', R: 'ArrowRight', U: 'ArrowUp', D: 'ArrowDown' };
   for (const move of h.solution(1)) {
     const before = await h.waitForState(page, h.resting, 'the blocks to rest');
@@ -436,11 +442,12 @@ test('the keyboard: each focus move is spoken once, and Enter works again after 
       const dialog = page.locator('.zv-dialog[data-kind=text]');
       await dialog.waitFor({ timeout: 5000 });
       await page.keyboard.up('Enter');
-      await page.waitForTimeout(300);
       await page.keyboard.press('Escape');
       await dialog.waitFor({ state: 'detached', timeout: 5000 });
       await page.focus('#screen');
-      await page.waitForTimeout(200);
+      // The game runs again (it holds while a dialog is open).
+      const closed = (await h.state(page)).frame;
+      await h.waitForState(page, (s) => s.frame > closed + 2, 'frames after the prompt');
     }
     assert.deepEqual((await h.state(page)).keys, [], 'no key is left held');
     await page.keyboard.press('Tab');
@@ -609,9 +616,9 @@ test('the offline cache: each file downloaded once, sounds when a level opens, a
       for (const move of h.solution(1)) {
         const before = await h.waitForState(page, h.resting, 'the blocks to rest');
         const block = h.blockFor(before, move);
-        await h.hold(p, block.x, block.y, 300);
-        await h.waitForState(page, (s) => h.find(s, h.MARKER).x !== h.find(before, h.MARKER).x ||
-          h.find(s, h.MARKER).y !== h.find(before, h.MARKER).y, 'slide ' + move);
+        await h.hold(p, block.x, block.y, () => h.waitForState(page, (s) =>
+          h.find(s, h.MARKER).x !== h.find(before, h.MARKER).x ||
+          h.find(s, h.MARKER).y !== h.find(before, h.MARKER).y, 'slide ' + move));
       }
       await h.waitForState(page, (s) => s.screen === 'win_room', 'the won screen');
       await page.locator('#zv-notice:not([hidden])').waitFor({ timeout: 10000 });

@@ -1,0 +1,45 @@
+#pragma once
+// The store as the group commit sees it, timed: each batch's size and the
+// time its transaction took go to the metrics, and every failure counts as
+// a database error. Everything else passes straight through. Made by Core
+// (core.h) in front of the service's store when metrics are kept.
+
+#include <chrono>
+
+#include "server/metrics.h"
+#include "server/store.h"
+
+namespace zv::server {
+
+class MeteredStore final : public Store {
+ public:
+  MeteredStore(Store& inner, Metrics* metrics) : inner_(inner), metrics_(metrics) {}
+
+  void submit_batch(const std::vector<Submission>& batch) override {
+    if (!metrics_) return inner_.submit_batch(batch);
+    auto started = std::chrono::steady_clock::now();
+    try {
+      inner_.submit_batch(batch);
+    } catch (const StoreError&) {
+      metrics_->batch(batch.size(), seconds_since(started), false);
+      throw;
+    }
+    metrics_->batch(batch.size(), seconds_since(started), true);
+  }
+  std::vector<Entry> best(std::size_t limit) override { return inner_.best(limit); }
+  std::vector<Entry> all() override { return inner_.all(); }
+  bool remove(std::int64_t id) override { return inner_.remove(id); }
+  void ping() override { inner_.ping(); }
+  void probe_write() override { inner_.probe_write(); }
+  bool changed_elsewhere() override { return inner_.changed_elsewhere(); }
+
+ private:
+  static double seconds_since(std::chrono::steady_clock::time_point t) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t).count();
+  }
+
+  Store& inner_;
+  Metrics* metrics_;
+};
+
+}  // namespace zv::server
