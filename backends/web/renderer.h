@@ -8,6 +8,7 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/catalogue.h"
 #include "platform/draw.h"
@@ -23,16 +24,26 @@ class Renderer {
   bool render(const DrawList& list);
 
  private:
-  bool ready(const DrawList& list) const;
-  Rect bounds(const DrawCommand& command);
-  void draw(const DrawCommand& command);
+  // A command's sprite or font by its place in the list (-1: none), and the
+  // screen area it may touch.
+  struct Placed {
+    int index = -1;
+    Rect bounds;
+  };
+  Placed place(const DrawCommand& command);
+  bool ready(const DrawList& list, const std::vector<Placed>& placed);
+  void draw(const DrawCommand& command, int index);
 
   const Catalogue& catalogue_;
   Rect screen_;
   DrawList last_;
+  std::vector<Placed> last_placed_;
   bool drawn_ = false;
   std::unordered_map<std::string, int> sprites_;
   std::unordered_map<std::string, int> fonts_;
+  // Sprites whose pictures the page has drawn, by place in the list, until
+  // the canvas goes stale (a new size draws the pictures again).
+  std::vector<bool> ready_;
   // Text widths in screen units by font and text, as the canvas measured them.
   std::unordered_map<std::string, double> widths_;
 };

@@ -2,9 +2,11 @@
 // cannot do itself. Drawing on a 2D canvas from the art's vector drawings
 // (each drawn once at the canvas's resolution, when a screen first needs it;
 // the first screens' while the module still downloads; a frame that differs
-// from the last in a few places redraws only those), text in the game's fonts, Web
-// Audio, fetch, the two dialogs as HTML overlays, pointer input, IndexedDB
-// storage, the screen wake lock, the start-up splash and the live region.
+// from the last in a few places redraws only those), off the page's main
+// thread where the browser lets a worker draw on the canvas, text in the
+// game's fonts, Web Audio, fetch, the two dialogs as HTML overlays, pointer
+// input, IndexedDB storage, the screen wake lock, the start-up splash and
+// the live region.
 // The C prototypes are in backends/web/js_api.h; answers go back through the
 // exported zv_web_* functions of backends/web/main.cpp.
 
@@ -17,8 +19,16 @@ mergeInto(LibraryManager.library, {
       ZV.W = width;
       ZV.H = height;
       ZV.canvas = document.getElementById('screen');
-      ZV.ctx = ZV.canvas.getContext('2d', { alpha: false });
+      ZV.canvasW = ZV.canvas.width;
+      ZV.canvasH = ZV.canvas.height;
+      // Text is measured on a canvas of its own (the screen's may belong to the painter's worker).
+      ZV.measure = document.createElement('canvas').getContext('2d');
       ZV.view = { s: 1, ox: 0, oy: 0 };
+      ZV.painter = null;     // draws the ops on the page's own canvas, when no worker does
+      ZV.paintWorker = null; // the worker that draws them on the canvas, off the main thread
+      ZV.ops = [];           // set-up ops for the painter not handed over yet
+      ZV.transfers = [];
+      ZV.frame = { numbers: new Float64Array(1024), n: 0, texts: [] };  // the frame being drawn
       ZV.sprites = [];  // by place in the sprite list: {w, h, ox, oy, frames, svg}; svg null until it came
       ZV.pictures = []; // by place in the sprite list: {image, k} once drawn at k pixels a unit
       ZV.wanted = [];   // sprites to draw, most urgent first
@@ -71,26 +81,296 @@ mergeInto(LibraryManager.library, {
       if (full > ZV.MAX_SCALE) dpr *= ZV.MAX_SCALE / full;
       var w = Math.max(1, Math.round(c.clientWidth * dpr));
       var h = Math.max(1, Math.round(c.clientHeight * dpr));
-      if (c.width !== w || c.height !== h) {
-        c.width = w;
-        c.height = h;
-      }
-      // Black bars around the play area; frames draw inside it only.
-      ZV.ctx.setTransform(1, 0, 0, 1, 0, 0);
-      ZV.ctx.fillStyle = '#000';
-      ZV.ctx.fillRect(0, 0, w, h);
+      ZV.canvasW = w;
+      ZV.canvasH = h;
       ZV.stale = true;
       ZV.resized = false;
-      // Letterbox: the whole play area, as large as fits, centred.
+      // Letterbox: the whole play area, as large as fits, centred; black bars around it.
       var s = Math.min(w / ZV.W, h / ZV.H);
       ZV.view.s = s;
       ZV.view.ox = (w - ZV.W * s) / 2;
       ZV.view.oy = (h - ZV.H * s) / 2;
+      ZV.paint(['size', w, h, s, ZV.view.ox, ZV.view.oy, ZV.W, ZV.H]);
       // Pictures drawn for a clearly different size are drawn again.
       for (var i = 0; i < ZV.pictures.length; ++i) {
         var p = ZV.pictures[i];
         if (p && Math.abs(p.k - s) > 0.1 * s) ZV.pictures[i] = null;
       }
+    },
+
+    // --- the painter: what draws a frame's ops on the canvas. Where the
+    // browser lets a worker draw on the canvas (OffscreenCanvas), it runs in a
+    // worker of its own, whose animation frames also drive the game: the
+    // page's main thread then runs only the game, and a frame that changes a
+    // few pixels costs it no drawing and no commit of the canvas. Elsewhere
+    // the same painter draws on the page. An op is an array, its name first. ---
+
+    // The painter on `canvas`, a function of one message: a list of set-up
+    // ops (the canvas's size, fonts, pictures), or a frame, {frame: numbers,
+    // texts} (flushFrame). `report(message)` hears it ('drawn' after the
+    // first frame, 'stale' when a font came after text was drawn). Uses
+    // nothing from outside, as it also runs as a worker's source.
+    makePainter: function (canvas, report) {
+      var g = canvas.getContext('2d', { alpha: false });
+      var pictures = [], fonts = [], view = { s: 1, ox: 0, oy: 0, W: 650, H: 1200 };
+      var whole = false, drawn = 0, wrote = false;
+      var fontOf = function (i) { return fonts[i] || fonts[0] || { family: 'sans-serif', size: 30 }; };
+      var setUp = function (op) {
+        switch (op[0]) {
+          case 'size':  // width, height, then the view: scale, left, top, screen width, height
+            if (canvas.width !== op[1] || canvas.height !== op[2]) {
+              canvas.width = op[1];
+              canvas.height = op[2];
+            }
+            view = { s: op[3], ox: op[4], oy: op[5], W: op[6], H: op[7] };
+            // Black bars around the play area; frames draw inside it only.
+            g.setTransform(1, 0, 0, 1, 0, 0);
+            g.globalAlpha = 1;
+            g.fillStyle = '#000';
+            g.fillRect(0, 0, op[1], op[2]);
+            break;
+          case 'fonts':  // [{family, size}] by place in the font list
+            fonts = op[1];
+            break;
+          case 'face': {  // family, the font file's bytes, unicode range: a worker's own fonts
+            if (self.document) break;  // the page has them already
+            var face = new FontFace(op[1], op[2], { unicodeRange: op[3] });
+            self.fonts.add(face);
+            face.load().then(function () { if (wrote) report(['stale']); }).catch(function () {});
+            break;
+          }
+          case 'picture':  // sprite, {image, k, ky, w, h, ox, oy, frames}
+            pictures[op[1]] = op[2];
+            break;
+        }
+      };
+      // A frame: numbers (each op's code, then its numbers) and its texts.
+      var frame = function (n, texts) {
+        for (var i = 0; i < n.length;) {
+          switch (n[i]) {
+            case 1: {  // begin, whole: the play area is cleared and drawn anew; else only regions are
+              whole = !!n[i + 1];
+              i += 2;
+              if (!whole) break;
+              var v = view;
+              g.setTransform(1, 0, 0, 1, 0, 0);
+              g.globalAlpha = 1;
+              g.fillStyle = '#000';
+              g.fillRect(v.ox, v.oy, v.W * v.s, v.H * v.s);
+              g.save();
+              g.beginPath();
+              g.rect(v.ox, v.oy, v.W * v.s, v.H * v.s);
+              g.clip();
+              break;
+            }
+            case 2: {  // region, left, top, right, bottom in canvas pixels: cleared, the only place drawn on
+              var x0 = n[i + 1], y0 = n[i + 2], w = n[i + 3] - x0, h = n[i + 4] - y0;
+              i += 5;
+              g.save();
+              g.setTransform(1, 0, 0, 1, 0, 0);
+              g.globalAlpha = 1;
+              g.beginPath();
+              g.rect(x0, y0, w, h);
+              g.clip();
+              g.fillStyle = '#000';
+              g.fillRect(x0, y0, w, h);
+              break;
+            }
+            case 3:  // the region's end
+              i += 1;
+              g.restore();
+              break;
+            case 4: {  // sprite, sprite, frame, x, y, xscale, yscale, angle, alpha
+              var p = pictures[n[i + 1]], alpha = n[i + 8];
+              if (p && p.image && alpha > 0) {
+                var fr = p.frames, f = ((n[i + 2] % fr) + fr) % fr, s = view.s;
+                var r = -n[i + 7] * Math.PI / 180, c = Math.cos(r), si = Math.sin(r);
+                g.setTransform(s * c * n[i + 5], s * si * n[i + 5], -s * si * n[i + 6], s * c * n[i + 6],
+                               view.ox + s * n[i + 3], view.oy + s * n[i + 4]);
+                g.globalAlpha = alpha > 1 ? 1 : alpha;
+                g.drawImage(p.image, f * p.w * p.k, 0, p.w * p.k, p.h * p.ky, -p.ox, -p.oy, p.w, p.h);
+              }
+              i += 9;
+              break;
+            }
+            case 5: {  // text, its place in the texts, x, y, font, halign (0 left, 1 centre, 2 right), colour 0xRRGGBB
+              var t = fontOf(n[i + 4]), halign = n[i + 5];
+              wrote = true;
+              g.setTransform(view.s, 0, 0, view.s, view.ox, view.oy);
+              g.globalAlpha = 1;
+              g.font = t.size + 'px "' + t.family + '", sans-serif';
+              g.fillStyle = '#' + (n[i + 6] & 0xFFFFFF).toString(16).padStart(6, '0');
+              g.textAlign = halign === 1 ? 'center' : halign === 2 ? 'right' : 'left';
+              g.textBaseline = 'top';
+              var lines = texts[n[i + 1]].split('\n');
+              for (var l = 0; l < lines.length; ++l) g.fillText(lines[l], n[i + 2], n[i + 3] + l * Math.round(t.size * 1.17));
+              i += 7;
+              break;
+            }
+            case 6:  // the frame's end
+              i += 1;
+              if (whole) g.restore();
+              if (++drawn === 1) report(['drawn']);
+              break;
+            default:
+              return;  // not an op: the rest cannot be read
+          }
+        }
+      };
+      return function (m) {
+        if (m.frame) frame(m.frame, m.texts);
+        else m.forEach(setUp);
+      };
+    },
+
+    // The painter's worker: takes the canvas and the ops, and while told to
+    // run, says each animation frame's time (a number, ms since the epoch).
+    // Says at once whether it can draw at all. Self-contained, as makePainter.
+    painterWorker: function (makePainter) {
+      var paint = null, running = false, asked = false;
+      var ask = function () {
+        if (asked) return;
+        asked = true;
+        if (self.requestAnimationFrame) requestAnimationFrame(tick);
+        else setTimeout(function () { tick(performance.now()); }, 1000 / 60);
+      };
+      var tick = function (t) {
+        asked = false;
+        if (!running) return;
+        postMessage(t + performance.timeOrigin);
+        ask();
+      };
+      onmessage = function (e) {
+        var m = e.data;
+        if (m.canvas) {
+          paint = makePainter(m.canvas, function (r) { postMessage(r); });
+          return;
+        }
+        if (Array.isArray(m)) {
+          m = m.filter(function (op) {
+            if (op[0] !== 'run') return true;
+            running = op[1];
+            if (running) ask();
+            return false;
+          });
+        }
+        if (paint) paint(m);
+      };
+      var can = false;
+      try {
+        can = !!(self.OffscreenCanvas && self.FontFace && self.fonts && new OffscreenCanvas(1, 1).getContext('2d'));
+      } catch (err) {}
+      postMessage(['hello', can]);
+    },
+
+    // Starts the painter: in a worker where the browser can, else on the page.
+    openPainter: function () {
+      return new Promise(function (done) {
+        var c = ZV.canvas, w = null, decided = false;
+        var decide = function (worker) {
+          if (decided) return;
+          decided = true;
+          clearTimeout(late);
+          if (worker) {
+            ZV.paintWorker = worker;
+            worker.onmessage = function (e) { ZV.fromPainter(e.data); };
+          } else {
+            if (w) w.terminate();
+            ZV.painter = ZV.makePainter(c, ZV.fromPainter);
+          }
+          ZV.flushPaint();
+          done();
+        };
+        var late = setTimeout(function () { decide(null); }, 3000);
+        if (!c.transferControlToOffscreen || !window.Worker || !window.OffscreenCanvas || !window.Blob) return decide(null);
+        try {
+          var source = 'var makePainter = ' + ZV.makePainter.toString() + ';\n(' + ZV.painterWorker.toString() +
+            ')(makePainter);\n';
+          w = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+        } catch (err) {
+          return decide(null);
+        }
+        w.onerror = function () { decide(null); };
+        w.onmessage = function (e) {
+          if (e.data[0] !== 'hello' || decided) return;
+          if (!e.data[1]) return decide(null);
+          var off;
+          try {
+            off = c.transferControlToOffscreen();
+          } catch (err) {
+            return decide(null);
+          }
+          w.onerror = null;
+          w.postMessage({ canvas: off }, [off]);
+          decide(w);
+        };
+      });
+    },
+
+    // A set-up op for the painter; `transfer` lists what it hands over (pictures, fonts).
+    paint: function (op, transfer) {
+      ZV.ops.push(op);
+      if (transfer) ZV.transfers.push.apply(ZV.transfers, transfer);
+    },
+
+    // Hands the set-up ops so far over: to the worker in one message, or to
+    // the page's painter. Until the painter is chosen they wait.
+    flushPaint: function () {
+      if ((!ZV.paintWorker && !ZV.painter) || ZV.ops.length === 0) return;
+      var ops = ZV.ops, transfers = ZV.transfers;
+      ZV.ops = [];
+      ZV.transfers = [];
+      if (ZV.paintWorker) ZV.paintWorker.postMessage(ops, transfers);
+      else ZV.painter(ops);
+    },
+
+    // A frame's op: its code and numbers, kept in one array of numbers, which
+    // goes to the worker whole (a frame's ops cost little to send that way).
+    frameOp: function () {
+      var F = ZV.frame;
+      if (F.n + arguments.length > F.numbers.length) {
+        var more = new Float64Array(F.numbers.length * 2 + arguments.length);
+        more.set(F.numbers);
+        F.numbers = more;
+      }
+      for (var i = 0; i < arguments.length; ++i) F.numbers[F.n++] = arguments[i];
+    },
+
+    flushFrame: function () {
+      var F = ZV.frame;
+      ZV.flushPaint();
+      var numbers = F.numbers.slice(0, F.n), texts = F.texts;
+      F.n = 0;
+      F.texts = [];
+      if (ZV.paintWorker) ZV.paintWorker.postMessage({ frame: numbers, texts: texts }, [numbers.buffer]);
+      else if (ZV.painter) ZV.painter({ frame: numbers, texts: texts });
+    },
+
+    fromPainter: function (m) {
+      if (typeof m === 'number') {
+        if (ZV.running && document.visibilityState !== 'hidden') Module['_zv_web_tick'](m - performance.timeOrigin);
+      } else if (m[0] === 'drawn') {
+        ZV.firstFrameShown();
+      } else if (m[0] === 'stale') {
+        ZV.stale = true;
+      }
+    },
+
+    // The game's first frame is on the canvas: it replaces the splash; then
+    // the rest of the art and the fonts' other letters.
+    firstFrameShown: function () {
+      if (ZV.drewOnce) return;
+      ZV.drewOnce = true;
+      // Navigation to the first drawn frame, for the page's own timing.
+      window.zorvantaFirstFrameMs = performance.now();
+      if (performance.mark) performance.mark('zorvanta-first-frame');
+      window.dispatchEvent(new Event('zorvanta-first-frame'));
+      ZV.progress(1);
+      var splash = document.getElementById('splash');
+      if (splash) splash.remove();
+      ZV.canvas.setAttribute('aria-busy', 'false');
+      ZV.fetchMore();
+      ZV.laterFaces.forEach(function (load) { load(); });
     },
 
     // --- pictures: each sprite's drawing, all its frames side by side, drawn
@@ -192,7 +472,7 @@ mergeInto(LibraryManager.library, {
       img.src = url;
       var keep = function (p, image) {
         var info = ZV.sprites[p.sprite];
-        ZV.pictures[p.sprite] = { image: image, k: p.w / (info.w * info.frames), ky: p.h / info.h };
+        ZV.givePicture(p.sprite, image, p.w / (info.w * info.frames), p.h / info.h);
       };
       return img.decode().then(function () {
         return Promise.all(places.map(function (p) {
@@ -208,8 +488,19 @@ mergeInto(LibraryManager.library, {
         }));
       }).catch(function () {
         // A drawing that will not draw stays blank rather than hold the game.
-        places.forEach(function (p) { if (!ZV.pictures[p.sprite]) ZV.pictures[p.sprite] = { image: null, k: 1, ky: 1 }; });
+        places.forEach(function (p) { if (!ZV.pictures[p.sprite]) ZV.givePicture(p.sprite, null, 1, 1); });
       }).then(function () { URL.revokeObjectURL(url); });
+    },
+
+    // A sprite's picture, drawn at k (ky) canvas pixels a unit, to the painter.
+    givePicture: function (sprite, image, k, ky) {
+      var info = ZV.sprites[sprite];
+      ZV.pictures[sprite] = { k: k };
+      // A worker takes ImageBitmaps only (the fallback canvas pieces stay blank there).
+      if (ZV.paintWorker && image && !(window.ImageBitmap && image instanceof ImageBitmap)) image = null;
+      ZV.paint(['picture', sprite, { image: image, k: k, ky: ky, w: info.w, h: info.h, ox: info.ox, oy: info.oy,
+        frames: info.frames }], image && ZV.paintWorker ? [image] : null);
+      ZV.flushPaint();
     },
 
     // The drawings beyond the first screens', fetched once (after the first
@@ -224,7 +515,7 @@ mergeInto(LibraryManager.library, {
       }).catch(function () {
         // A drawing that never came stays blank rather than hold the game.
         ZV.sprites.forEach(function (info, i) {
-          if (!info.svg && !ZV.pictures[i]) ZV.pictures[i] = { image: null, k: ZV.view.s, ky: ZV.view.s };
+          if (!info.svg && !ZV.pictures[i]) ZV.givePicture(i, null, ZV.view.s, ZV.view.s);
         });
         ZV.stale = true;
       }).then(function () { ZV.drawPictures(); });
@@ -247,7 +538,7 @@ mergeInto(LibraryManager.library, {
     // A pointer event's position in screen units.
     toScreen: function (e) {
       var r = ZV.canvas.getBoundingClientRect();
-      var k = r.width > 0 ? ZV.canvas.width / r.width : 1;
+      var k = r.width > 0 ? ZV.canvasW / r.width : 1;
       var px = (e.clientX - r.left) * k, py = (e.clientY - r.top) * k;
       return [(px - ZV.view.ox) / ZV.view.s, (py - ZV.view.oy) / ZV.view.s];
     },
@@ -727,7 +1018,7 @@ mergeInto(LibraryManager.library, {
       var picture = document.getElementById('start-picture');
       var box = picture ? picture.viewBox.baseVal : null;
       ZV.init(box ? box.width : 650, box ? box.height : 1200);
-      ZV.loading = Promise.all([ZV.loadArt(), ZV.openStore(), ZV.fetchSettings()]);
+      ZV.loading = Promise.all([ZV.loadArt(), ZV.openStore(), ZV.fetchSettings(), ZV.openPainter()]);
     },
 
     loadArt: function () {
@@ -750,14 +1041,23 @@ mergeInto(LibraryManager.library, {
         // One web font per font file; the list gives each entry its size. Its
         // plain letters (ASCII) come before the first frame; the others
         // (accents, typographic marks), in a file of their own, after it.
+        // The page measures text in them (and its dialogs use them), and a
+        // painter in a worker draws with its own copy of the same bytes.
         var families = {};
         var faces = [];
         var face = function (family, file, range, list) {
-          var f = new FontFace(family, 'url(' + file + ')', { unicodeRange: range });
           list.push(function () {
-            return f.load().then(function (loaded) {
-              document.fonts.add(loaded);
-              ZV.stale = true;
+            return fetch(file).then(function (r) {
+              if (!r.ok) throw new Error(file);
+              return r.arrayBuffer();
+            }).then(function (bytes) {
+              var f = new FontFace(family, bytes.slice(0), { unicodeRange: range });
+              document.fonts.add(f);
+              return f.load().then(function () {
+                ZV.paint(['face', family, bytes, range], [bytes]);
+                ZV.flushPaint();
+                ZV.stale = true;
+              });
             }).catch(function () {});
           });
         };
@@ -772,6 +1072,7 @@ mergeInto(LibraryManager.library, {
           }
           return { family: families[f.file], size: f.size };
         });
+        ZV.paint(['fonts', ZV.fonts]);
         // Sounds come when the first level opens or the sound is switched on.
         ZV.soundList = art.sounds;
         ZV.openAudio(art.sounds);
@@ -840,8 +1141,19 @@ mergeInto(LibraryManager.library, {
   },
 
   // void zv_js_run_frames(void);
-  // The browser's animation frames drive the game (and stop while the page is hidden).
+  // The browser's animation frames drive the game (and stop while the page
+  // is hidden): the painter's worker's, which it says as ticks, or the page's.
+  zv_js_run_frames__deps: ['$ZV'],
   zv_js_run_frames: function () {
+    ZV.running = true;
+    if (ZV.paintWorker) {
+      var run = function () {
+        ZV.paintWorker.postMessage([['run', document.visibilityState !== 'hidden']]);
+      };
+      document.addEventListener('visibilitychange', run);
+      run();
+      return;
+    }
     var frame = function (now) {
       requestAnimationFrame(frame);
       Module['_zv_web_tick'](now);
@@ -879,18 +1191,7 @@ mergeInto(LibraryManager.library, {
   zv_js_frame_begin__deps: ['$ZV'],
   zv_js_frame_begin: function (whole) {
     if (ZV.resized) ZV.fitCanvas();
-    var g = ZV.ctx, v = ZV.view;
-    ZV.whole = !!whole;
-    // A frame of regions leaves the rest of the canvas alone (each region clips itself).
-    if (!whole) return;
-    g.setTransform(1, 0, 0, 1, 0, 0);
-    g.globalAlpha = 1;
-    g.fillStyle = '#000';
-    g.fillRect(v.ox, v.oy, ZV.W * v.s, ZV.H * v.s);
-    g.save();
-    g.beginPath();
-    g.rect(v.ox, v.oy, ZV.W * v.s, ZV.H * v.s);
-    g.clip();
+    ZV.frameOp(1, whole ? 1 : 0);
   },
 
   // void zv_js_region_begin(double* box, double pad);
@@ -900,7 +1201,7 @@ mergeInto(LibraryManager.library, {
   // drawn must cover.
   zv_js_region_begin__deps: ['$ZV'],
   zv_js_region_begin: function (box, pad) {
-    var g = ZV.ctx, v = ZV.view, at = box >> 3;
+    var v = ZV.view, at = box >> 3;
     var x0 = Math.floor(v.ox + HEAPF64[at] * v.s - pad), y0 = Math.floor(v.oy + HEAPF64[at + 1] * v.s - pad);
     var x1 = Math.ceil(v.ox + HEAPF64[at + 2] * v.s + pad), y1 = Math.ceil(v.oy + HEAPF64[at + 3] * v.s + pad);
     // Inside the play area.
@@ -910,20 +1211,13 @@ mergeInto(LibraryManager.library, {
     HEAPF64[at + 1] = (y0 - v.oy) / v.s;
     HEAPF64[at + 2] = (x1 - v.ox) / v.s;
     HEAPF64[at + 3] = (y1 - v.oy) / v.s;
-    g.save();
-    g.setTransform(1, 0, 0, 1, 0, 0);
-    g.globalAlpha = 1;
-    g.beginPath();
-    g.rect(x0, y0, x1 - x0, y1 - y0);
-    g.clip();
-    g.fillStyle = '#000';
-    g.fillRect(x0, y0, x1 - x0, y1 - y0);
+    ZV.frameOp(2, x0, y0, x1, y1);
   },
 
   // void zv_js_region_end(void);
   zv_js_region_end__deps: ['$ZV'],
   zv_js_region_end: function () {
-    ZV.ctx.restore();
+    ZV.frameOp(3);
   },
 
   // double zv_js_text_width(const char* text, int font);
@@ -931,15 +1225,12 @@ mergeInto(LibraryManager.library, {
   zv_js_text_width__deps: ['$ZV'],
   zv_js_text_width: function (text, font) {
     var f = ZV.fonts[font] || ZV.fonts[0] || { family: 'sans-serif', size: 30 };
-    var g = ZV.ctx;
-    g.save();
-    g.setTransform(1, 0, 0, 1, 0, 0);
+    var g = ZV.measure;
     g.font = f.size + 'px "' + f.family + '", sans-serif';
     var widest = 0;
     UTF8ToString(text).split('\n').forEach(function (line) {
       widest = Math.max(widest, g.measureText(line).width);
     });
-    g.restore();
     return widest;
   },
 
@@ -948,57 +1239,25 @@ mergeInto(LibraryManager.library, {
   // The look's origin lands on (x, y); angle in degrees, counter-clockwise.
   zv_js_sprite__deps: ['$ZV'],
   zv_js_sprite: function (sprite, frame, x, y, xscale, yscale, angle, alpha) {
-    var info = ZV.sprites[sprite];
-    var picture = ZV.pictures[sprite];
-    if (!info || !picture || !picture.image || alpha <= 0) return;
-    var n = info.frames;
-    var f = ((frame % n) + n) % n;
-    var g = ZV.ctx, v = ZV.view;
-    var r = -angle * Math.PI / 180;
-    var c = Math.cos(r), s = Math.sin(r);
-    g.setTransform(v.s * c * xscale, v.s * s * xscale, -v.s * s * yscale, v.s * c * yscale,
-                   v.ox + v.s * x, v.oy + v.s * y);
-    g.globalAlpha = alpha > 1 ? 1 : alpha;
-    g.drawImage(picture.image, f * info.w * picture.k, 0, info.w * picture.k, info.h * picture.ky,
-                -info.ox, -info.oy, info.w, info.h);
+    ZV.frameOp(4, sprite, frame, x, y, xscale, yscale, angle, alpha);
   },
 
   // void zv_js_text(const char* text, double x, double y, int font, int halign, int color);
   // Text hangs from y; halign 0 left, 1 centre, 2 right; color 0xRRGGBB.
   zv_js_text__deps: ['$ZV'],
   zv_js_text: function (text, x, y, font, halign, color) {
-    var f = ZV.fonts[font] || ZV.fonts[0] || { family: 'sans-serif', size: 30 };
-    var g = ZV.ctx, v = ZV.view;
-    g.setTransform(v.s, 0, 0, v.s, v.ox, v.oy);
-    g.globalAlpha = 1;
-    g.font = f.size + 'px "' + f.family + '", sans-serif';
-    g.fillStyle = '#' + (color & 0xFFFFFF).toString(16).padStart(6, '0');
-    g.textAlign = halign === 1 ? 'center' : halign === 2 ? 'right' : 'left';
-    g.textBaseline = 'top';
-    var lines = UTF8ToString(text).split('\n');
-    for (var i = 0; i < lines.length; ++i) g.fillText(lines[i], x, y + i * Math.round(f.size * 1.17));
+    ZV.frameOp(5, ZV.frame.texts.length, x, y, font, halign, color);
+    ZV.frame.texts.push(UTF8ToString(text));
   },
 
   // void zv_js_frame_end(void);
+  // The frame goes to the painter (the game's first one replaces the splash once drawn).
   zv_js_frame_end__deps: ['$ZV'],
   zv_js_frame_end: function () {
-    if (ZV.whole) ZV.ctx.restore();
+    ZV.frameOp(6);
+    ZV.flushFrame();
     ZV.stale = false;
     ZV.framesDrawn++;
-    if (!ZV.drewOnce) {
-      ZV.drewOnce = true;
-      // Navigation to the first drawn frame, for the page's own timing.
-      window.zorvantaFirstFrameMs = performance.now();
-      if (performance.mark) performance.mark('zorvanta-first-frame');
-      window.dispatchEvent(new Event('zorvanta-first-frame'));
-      // The game's frame replaces the splash; then the rest of the art and the sounds.
-      ZV.progress(1);
-      var splash = document.getElementById('splash');
-      if (splash) splash.remove();
-      ZV.canvas.setAttribute('aria-busy', 'false');
-      ZV.fetchMore();
-      ZV.laterFaces.forEach(function (load) { load(); });
-    }
   },
 
   // void zv_js_screen_shown(const char* screen);

@@ -17,7 +17,8 @@
 //   - at 4x CPU, the main thread's time per frame (median, mean, 95th
 //     percentile), the frame rate and the 95th percentile of the frame
 //     interval: the main menu and level 1 at rest, and a block of level 1
-//     sliding to and fro.
+//     sliding to and fro; where the page draws in a worker (zorvanta.js),
+//     that worker's time per frame too.
 // A measurement, not a test: nothing here passes or fails. The positions of
 // the controls and blocks come from the headless driver (build/default).
 // tests/browser/readme_figures.js writes the READMEs' tables from --json.
@@ -285,29 +286,50 @@ async function cachedStarts(browser, reference, group) {
 }
 
 // Main-thread time per animation frame from a trace of the page's renderer.
+// The animation frames are those of the thread that runs them: the
+// painter's worker where the page draws off its main thread (zorvanta.js),
+// else the main thread. All the main thread's tasks between two frames count
+// for the first; where a worker draws, its own time per frame is given too.
 function frameCosts(trace) {
+  const none = { fps: NaN, median_ms: NaN, mean_ms: NaN, p95_ms: NaN, interval_p95_ms: NaN };
   const events = JSON.parse(trace.toString()).traceEvents;
-  const main = events.find((e) => e.ph === 'M' && e.name === 'thread_name' && e.args.name === 'CrRendererMain' &&
-    events.some((f) => f.pid === e.pid && f.name === 'FireAnimationFrame'));
-  if (!main) return { fps: NaN, median_ms: NaN, mean_ms: NaN, p95_ms: NaN, interval_p95_ms: NaN };
-  const onMain = events.filter((e) => e.pid === main.pid && e.tid === main.tid);
-  const frames = onMain.filter((e) => e.name === 'FireAnimationFrame').map((e) => e.ts).sort((a, b) => a - b);
-  const tasks = onMain.filter((e) => e.ph === 'X' && e.name === 'RunTask');
-  const costs = [], gaps = [];
-  for (let i = 0; i + 1 < frames.length; ++i) {
-    let busy = 0;
-    for (const t of tasks) if (t.ts >= frames[i] && t.ts < frames[i + 1]) busy += t.dur || 0;
-    costs.push(busy / 1000);
-    gaps.push((frames[i + 1] - frames[i]) / 1000);
-  }
+  const fires = {};
+  for (const e of events) if (e.name === 'FireAnimationFrame') fires[e.pid + ':' + e.tid] = (fires[e.pid + ':' + e.tid] || 0) + 1;
+  const busiest = Object.keys(fires).sort((a, b) => fires[b] - fires[a])[0];
+  if (!busiest) return none;
+  const [pid, tid] = busiest.split(':').map(Number);
+  const main = events.find((e) => e.ph === 'M' && e.name === 'thread_name' && e.pid === pid &&
+    e.args.name === 'CrRendererMain');
+  if (!main) return none;
+  const frames = events.filter((e) => e.pid === pid && e.tid === tid && e.name === 'FireAnimationFrame')
+    .map((e) => e.ts).sort((a, b) => a - b);
+  const tasksOf = (thread) => events.filter((e) => e.pid === pid && e.tid === thread && e.ph === 'X' && e.name === 'RunTask');
+  const perFrame = (tasks) => {
+    const costs = [];
+    for (let i = 0; i + 1 < frames.length; ++i) {
+      let busy = 0;
+      for (const t of tasks) if (t.ts >= frames[i] && t.ts < frames[i + 1]) busy += t.dur || 0;
+      costs.push(busy / 1000);
+    }
+    return costs;
+  };
+  const costs = perFrame(tasksOf(main.tid));
+  const gaps = [];
+  for (let i = 0; i + 1 < frames.length; ++i) gaps.push((frames[i + 1] - frames[i]) / 1000);
   const seconds = (frames[frames.length - 1] - frames[0]) / 1e6;
-  return {
+  const out = {
     fps: (frames.length - 1) / seconds,
     median_ms: median(costs),
     mean_ms: costs.reduce((a, b) => a + b, 0) / Math.max(1, costs.length),
     p95_ms: percentile(costs, 0.95),
     interval_p95_ms: percentile(gaps, 0.95),
   };
+  if (tid !== main.tid) {
+    const drawing = perFrame(tasksOf(tid));
+    out.painter_median_ms = median(drawing);
+    out.painter_p95_ms = percentile(drawing, 0.95);
+  }
+  return out;
 }
 
 // The driver's positions: the menu's first group button and no_1 of its
@@ -465,7 +487,9 @@ function report(results) {
   }
   const line = (what, c) => console.log(`  ${what}: ${c.fps.toFixed(1)} fps, frame interval p95 ` +
     `${c.interval_p95_ms.toFixed(1)} ms; main thread per frame median ${c.median_ms.toFixed(2)} ms, ` +
-    `mean ${c.mean_ms.toFixed(2)} ms, p95 ${c.p95_ms.toFixed(2)} ms`);
+    `mean ${c.mean_ms.toFixed(2)} ms, p95 ${c.p95_ms.toFixed(2)} ms` +
+    (c.painter_median_ms === undefined ? '' : `; the painter's worker per frame median ` +
+      `${c.painter_median_ms.toFixed(2)} ms, p95 ${c.painter_p95_ms.toFixed(2)} ms`));
   console.log('Frames at 4x CPU (390 x 844 at device scale 3, software canvas):');
   line('main menu at rest', results.frames.menu);
   line('level 1, a block sliding', results.frames.sliding);

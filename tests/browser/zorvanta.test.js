@@ -252,22 +252,48 @@ test('a keyboard plays level 1: Tab and Enter open it, the arrow keys slide its 
   assert.deepEqual(phone.problems, []);
 });
 
-test("the players' build, without the test hooks or a file system, reaches the menu", async () => {
+test("the players' build, without the test hooks or a file system, reaches the menu, drawn off the main thread or on it alike", async () => {
   const players = await h.startServer(site);
-  const page = await phone.context.newPage();
-  const problems = [];
-  page.on('console', (m) => { if (m.type() === 'error') problems.push('console: ' + m.text()); });
-  page.on('pageerror', (e) => problems.push('page error: ' + e.message));
+  // The menu as the canvas shows it, small; and whether a worker draws it.
+  const visit = async (withoutOffscreenCanvas) => {
+    const page = await phone.context.newPage();
+    const problems = [], workers = [];
+    page.on('console', (m) => { if (m.type() === 'error') problems.push('console: ' + m.text()); });
+    page.on('pageerror', (e) => problems.push('page error: ' + e.message));
+    page.on('worker', (w) => workers.push(w.url()));
+    // A browser that cannot hand the canvas to a worker.
+    if (withoutOffscreenCanvas) await page.addInitScript(() => { delete HTMLCanvasElement.prototype.transferControlToOffscreen; });
+    try {
+      await page.goto(players.url);
+      // Its live region says when the menu opens.
+      await page.waitForFunction(() => document.getElementById('live').textContent === 'Main menu', null,
+        { timeout: 15000 });
+      assert.equal(await page.locator('#splash').count(), 0);
+      assert.equal(await page.evaluate(() => typeof window.zorvantaState), 'undefined');
+      const thumb = await page.evaluate(() => {
+        const t = document.createElement('canvas');
+        t.width = 26;
+        t.height = 48;
+        const g = t.getContext('2d');
+        g.drawImage(document.getElementById('screen'), 0, 0, t.width, t.height);
+        return Array.from(g.getImageData(0, 0, t.width, t.height).data);
+      });
+      assert.deepEqual(problems, []);
+      return { thumb, painterWorker: workers.some((u) => u.startsWith('blob:')) };
+    } finally {
+      await page.close();
+    }
+  };
   try {
-    await page.goto(players.url);
-    // Its live region says when the menu opens.
-    await page.waitForFunction(() => document.getElementById('live').textContent === 'Main menu', null,
-      { timeout: 15000 });
-    assert.equal(await page.locator('#splash').count(), 0);
-    assert.equal(await page.evaluate(() => typeof window.zorvantaState), 'undefined');
-    assert.deepEqual(problems, []);
+    const off = await visit(false), on = await visit(true);
+    assert.ok(off.painterWorker, 'a worker draws the canvas');
+    assert.ok(!on.painterWorker, 'without OffscreenCanvas the page draws it');
+    // The same menu either way (the stars stand elsewhere each time).
+    let diff = 0;
+    for (let i = 0; i < off.thumb.length; ++i) diff += Math.abs(off.thumb[i] - on.thumb[i]);
+    assert.ok(diff / off.thumb.length < 4, 'the two menus differ by ' + (diff / off.thumb.length).toFixed(1));
+    assert.ok(off.thumb.some((v, i) => i % 4 !== 3 && v > 60), 'the menu is drawn, not black');
   } finally {
-    await page.close();
     await players.close();
   }
 });
