@@ -55,7 +55,7 @@ bool meets(const Rect& a, const Rect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-std::optional<std::vector<Rect>> changed_regions(const DrawList& before, const DrawList& after,
+std::optional<std::vector<Rect>> changed_regions(std::span<const DrawCommand> before, std::span<const DrawCommand> after,
                                                  const Rect& screen, const CommandBounds& bounds) {
   if (before.size() != after.size()) return std::nullopt;
   std::vector<Rect> regions;

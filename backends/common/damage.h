@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "platform/catalogue.h"
@@ -21,8 +22,12 @@ using CommandBounds = std::function<Rect(const DrawCommand&)>;
 // screen is cheaper to draw: commands came or went (the drawing order, and
 // so every overlap, may have changed) or the regions cover much of `screen`.
 inline constexpr int kMaxRegions = 8;
-std::optional<std::vector<Rect>> changed_regions(const DrawList& before, const DrawList& after,
+std::optional<std::vector<Rect>> changed_regions(std::span<const DrawCommand> before, std::span<const DrawCommand> after,
                                                  const Rect& screen, const CommandBounds& bounds);
+inline std::optional<std::vector<Rect>> changed_regions(const DrawList& before, const DrawList& after,
+                                                        const Rect& screen, const CommandBounds& bounds) {
+  return changed_regions(std::span<const DrawCommand>(before), std::span<const DrawCommand>(after), screen, bounds);
+}
 
 bool meets(const Rect& a, const Rect& b);
 

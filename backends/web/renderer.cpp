@@ -1,6 +1,7 @@
 #include "backends/web/renderer.h"
 
 #include <algorithm>
+#include <span>
 #include <type_traits>
 #include <variant>
 
@@ -22,7 +23,7 @@ constexpr double kLineHeight = 1.17;
 }  // namespace
 
 Renderer::Renderer(const Catalogue& catalogue, Rect screen)
-    : catalogue_(catalogue), screen_(screen), ready_(catalogue.sprites.size(), false) {
+    : catalogue_(catalogue), screen_(screen), ready_(catalogue.sprites.size(), 0) {
   for (std::size_t i = 0; i < catalogue.sprites.size(); ++i)
     sprites_.emplace(catalogue.sprites[i].name, static_cast<int>(i));
   for (std::size_t i = 0; i < catalogue.fonts.size(); ++i)
@@ -59,11 +60,11 @@ bool Renderer::ready(const DrawList& list, const std::vector<Placed>& placed) {
   for (std::size_t i = 0; i < list.size(); ++i) {
     const int sprite = placed[i].index;
     if (sprite < 0 || !std::holds_alternative<SpriteCommand>(list[i])) continue;
-    const auto at = static_cast<std::size_t>(sprite);
-    if (ready_[at]) continue;
+    int& known = ready_[static_cast<std::size_t>(sprite)];
+    if (known) continue;
     // Asks for every missing picture, not only the first.
-    if (zv_js_sprite_ready(sprite)) ready_[at] = true;
-    else all = false;
+    known = zv_js_sprite_ready(sprite);
+    if (!known) all = false;
   }
   return all;
 }
@@ -77,40 +78,106 @@ void Renderer::draw(const DrawCommand& command, int index) {
   }
 }
 
-bool Renderer::render(const DrawList& list) {
+const DrawList& Renderer::float_sprites(const DrawList& list, std::vector<Placed>& placed, double fps,
+                                       std::size_t split, int frames) {
+  std::vector<Rect>& bounds = bounds_;
+  std::vector<bool>& may_float = may_float_;
+  bounds.resize(list.size());
+  may_float.resize(list.size());
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    bounds[i] = placed[i].bounds;
+    may_float[i] = floatable(list[i], placed[i]);
+  }
+  unplanned_frames_ += frames;
+  const FloatLayers::Plan plan = floats_.plan(list, bounds, screen_, may_float, split, unplanned_frames_);
+  unplanned_frames_ = 0;
+  for (int id : plan.ends) zv_js_float_end(id);
+  for (const FloatMotion& m : plan.motions) {
+    const SpriteCommand& a = m.at;
+    const FloatStep& d = m.step;
+    zv_js_float(m.id, placed[m.index].index, a.frame, a.x, a.y, a.xscale, a.yscale, a.angle, a.alpha, d.x, d.y,
+                d.xscale, d.yscale, d.angle, d.alpha, FloatLayers::kHorizon, fps);
+  }
+  // A floating command's place on the canvas: unseen, where it began floating.
+  const DrawList& view = floats_.canvas_view();
+  for (std::size_t i = 0; i < view.size(); ++i)
+    if (!(view[i] == list[i])) placed[i] = place(view[i]);
+  return view;
+}
+
+bool Renderer::floatable(const DrawCommand& command, const Placed& placed) const {
+  return placed.index >= 0 && std::holds_alternative<SpriteCommand>(command) &&
+         ready_[static_cast<std::size_t>(placed.index)] == 2;
+}
+
+bool Renderer::render(const DrawList& list, double fps, int frames) {
   const bool stale = zv_js_canvas_stale() != 0;
-  if (drawn_ && list == last_ && !stale) return true;
-  if (stale) ready_.assign(catalogue_.sprites.size(), false);
+  // Nothing ran, or nothing moved and nothing floats: the canvases show it already.
+  if (drawn_ && !stale && (frames == 0 || !floats_.any()) && list == last_list_) {
+    unplanned_frames_ += frames;
+    return true;
+  }
+  if (stale) {
+    ready_.assign(catalogue_.sprites.size(), 0);
+    last_list_placed_.clear();
+    // Floats are placed for the canvas's size: they start again.
+    for (int id : floats_.end_all()) zv_js_float_end(id);
+  }
+  // A command as it was last frame keeps its place (most do).
   std::vector<Placed> placed;
   placed.reserve(list.size());
-  for (const DrawCommand& command : list) placed.push_back(place(command));
-  if (!ready(list, placed)) return false;
-  std::optional<std::vector<Rect>> regions;
-  if (drawn_ && !stale) {
-    // The commands' places were found once: by where the command stands in its list.
-    regions = changed_regions(last_, list, screen_, [&](const DrawCommand& c) {
-      if (!list.empty() && &c >= list.data() && &c < list.data() + list.size())
-        return placed[static_cast<std::size_t>(&c - list.data())].bounds;
-      return last_placed_[static_cast<std::size_t>(&c - last_.data())].bounds;
-    });
+  const bool alike = list.size() == last_list_.size() && last_list_placed_.size() == list.size();
+  for (std::size_t i = 0; i < list.size(); ++i)
+    placed.push_back(alike && list[i] == last_list_[i] ? last_list_placed_[i] : place(list[i]));
+  if (!ready(list, placed)) {
+    unplanned_frames_ += frames;
+    return false;
   }
-  zv_js_frame_begin(regions ? 0 : 1);
-  if (regions) {
-    const double pad = kReachPixels / zv_js_canvas_scale();
-    for (const Rect& r : *regions) {
-      double box[4] = {r.left, r.top, r.right, r.bottom};
-      zv_js_region_begin(box, kClipPixels);
-      const Rect reach{box[0] - pad, box[1] - pad, box[2] + pad, box[3] + pad};
-      for (std::size_t i = 0; i < list.size(); ++i)
-        if (meets(placed[i].bounds, reach)) draw(list[i], placed[i].index);
-      zv_js_region_end();
+  last_list_placed_ = placed;
+  // What comes before the first sprite that could float (the backdrop) goes
+  // on the canvas under the floats, the rest on the one over them.
+  std::size_t split = list.size();
+  for (std::size_t i = 0; i < list.size() && split == list.size(); ++i)
+    if (floatable(list[i], placed[i])) split = i;
+  const DrawList& view = float_sprites(list, placed, fps, split, frames);
+  last_list_ = list;
+  const bool whole = !drawn_ || stale || split != last_split_ || view.size() != last_.size();
+  if (!whole && view == last_) return true;
+  // The commands' places were found once: by where the command stands in its list.
+  auto bounds = [&](const DrawCommand& c) {
+    if (!view.empty() && &c >= view.data() && &c < view.data() + view.size())
+      return placed[static_cast<std::size_t>(&c - view.data())].bounds;
+    return last_placed_[static_cast<std::size_t>(&c - last_.data())].bounds;
+  };
+  const double pad = kReachPixels / zv_js_canvas_scale();
+  for (int layer = 0; layer < 2; ++layer) {
+    const std::size_t from = layer ? split : 0, to = layer ? view.size() : split;
+    const std::span<const DrawCommand> now(view.data() + from, to - from);
+    std::optional<std::vector<Rect>> regions;
+    if (!whole) {
+      const std::span<const DrawCommand> before(last_.data() + from, to - from);
+      if (std::equal(before.begin(), before.end(), now.begin())) continue;  // this canvas shows it already
+      regions = changed_regions(before, now, screen_, bounds);
     }
-  } else {
-    for (std::size_t i = 0; i < list.size(); ++i) draw(list[i], placed[i].index);
+    zv_js_layer_begin(layer, regions ? 0 : 1);
+    if (regions) {
+      for (const Rect& r : *regions) {
+        double box[4] = {r.left, r.top, r.right, r.bottom};
+        zv_js_region_begin(box, kClipPixels);
+        const Rect reach{box[0] - pad, box[1] - pad, box[2] + pad, box[3] + pad};
+        for (std::size_t i = from; i < to; ++i)
+          if (meets(placed[i].bounds, reach)) draw(view[i], placed[i].index);
+        zv_js_region_end();
+      }
+    } else {
+      for (std::size_t i = from; i < to; ++i) draw(view[i], placed[i].index);
+    }
+    zv_js_layer_end();
   }
   zv_js_frame_end();
-  last_ = list;
+  last_ = view;
   last_placed_ = std::move(placed);
+  last_split_ = split;
   drawn_ = true;
   return true;
 }

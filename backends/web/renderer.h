@@ -2,14 +2,18 @@
 // Hands one frame's DrawList to the canvas code of zorvanta.js: sprites by
 // their place in the sprite list (art.json uses the same order),
 // fonts by their place in the font list. Used by WebGame after each frame.
-// Still screens cost nothing, as their frames are not drawn again, and a
-// frame that differs from the last only in a few places (a twinkling star,
-// a sliding block) redraws only those places (backends/common/damage.h).
+// Still screens cost nothing, as their frames are not drawn again; a sprite
+// that moves on by the same step each frame (a twinkling star) floats on a
+// layer the browser moves (float_layers.h), between a canvas under it (the
+// backdrop) and one over it (the rest); and a frame that differs from the
+// last only in a few places (a sliding block) redraws only those places
+// (backends/common/damage.h).
 
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "backends/web/float_layers.h"
 #include "platform/catalogue.h"
 #include "platform/draw.h"
 
@@ -20,8 +24,10 @@ class Renderer {
   Renderer(const Catalogue& catalogue, Rect screen);
   // Draws the list unless it equals the last one drawn and the canvas still
   // shows it; waits (draws nothing) while a picture of it is not ready yet.
-  // True when the canvas shows this list now.
-  bool render(const DrawList& list);
+  // True when the canvas (with the floats over it) shows this list now.
+  // `fps`: the game's frames a second, at which floats move on; `frames`:
+  // the game frames run since the last render.
+  bool render(const DrawList& list, double fps, int frames);
 
  private:
   // A command's sprite or font by its place in the list (-1: none), and the
@@ -33,17 +39,29 @@ class Renderer {
   Placed place(const DrawCommand& command);
   bool ready(const DrawList& list, const std::vector<Placed>& placed);
   void draw(const DrawCommand& command, int index);
+  // Hands the floats' changes to the page; the list as the canvases draw it.
+  const DrawList& float_sprites(const DrawList& list, std::vector<Placed>& placed, double fps, std::size_t split,
+                                int frames);
+  bool floatable(const DrawCommand& command, const Placed& placed) const;
 
   const Catalogue& catalogue_;
   Rect screen_;
-  DrawList last_;
+  DrawList last_;  // as the canvas shows it
   std::vector<Placed> last_placed_;
+  std::size_t last_split_ = 0;  // its first command on the canvas over the floats
+  DrawList last_list_;  // as the game drew it
+  std::vector<Placed> last_list_placed_;
+  FloatLayers floats_;
+  int unplanned_frames_ = 0;  // game frames since the floats' last plan
+  std::vector<Rect> bounds_;  // float_sprites' buffers, kept between frames
+  std::vector<bool> may_float_;
   bool drawn_ = false;
   std::unordered_map<std::string, int> sprites_;
   std::unordered_map<std::string, int> fonts_;
-  // Sprites whose pictures the page has drawn, by place in the list, until
-  // the canvas goes stale (a new size draws the pictures again).
-  std::vector<bool> ready_;
+  // By place in the sprite list, whether the page has drawn its picture (1),
+  // and can float it too (2), until the canvas goes stale (a new size draws
+  // the pictures again); 0 before it said.
+  std::vector<int> ready_;
   // Text widths in screen units by font and text, as the canvas measured them.
   std::unordered_map<std::string, double> widths_;
 };

@@ -30,20 +30,23 @@ void WebGame::tick(double now_ms) {
   // The screen the frames about to run draw: the one open now (a screen
   // they open starts after their drawing).
   const std::string screen = runtime().screen();
+  int frames = 0;
   if (!ticked_) {
     ticked_ = true;
-    if (shown_ms_ >= 0 && now_ms > shown_ms_)
-      host_.step(std::min(kMaxShownFrames, static_cast<int>((now_ms - shown_ms_) / 1000.0 * runtime().fps())));
+    if (shown_ms_ >= 0 && now_ms > shown_ms_) {
+      frames = std::min(kMaxShownFrames, static_cast<int>((now_ms - shown_ms_) / 1000.0 * runtime().fps()));
+      host_.step(frames);
+    }
   }
-  host_.run_due_frames(now_ms / 1000.0);
+  frames += host_.run_due_frames(now_ms / 1000.0);
   // The sounds' files are fetched when the first level opens (or the sound is switched on).
-  if (!sounds_asked_ && in_level()) {
+  if (!sounds_asked_ && runtime().screen() != screen && in_level()) {
     sounds_asked_ = true;
     zv_js_load_sounds();
   }
   // The page and the live region go by what the canvas shows: a screen
   // whose pictures are still being drawn counts once it is on the canvas.
-  if (!draw()) return;
+  if (!draw(frames)) return;
   if (screen != shown_screen_) {
     shown_screen_ = screen;
     zv_js_screen_shown(shown_screen_.c_str());
@@ -56,6 +59,8 @@ bool WebGame::in_level() {
   return host_.game().levels().level(rt.screen_index()) != nullptr || level_controller(rt) != nullptr;
 }
 
-bool WebGame::draw() { return renderer_->render(host_.runtime().draw_list()); }
+bool WebGame::draw(int frames) {
+  return renderer_->render(host_.runtime().draw_list(), host_.runtime().fps(), frames);
+}
 
 }  // namespace zv

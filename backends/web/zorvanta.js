@@ -18,7 +18,8 @@ mergeInto(LibraryManager.library, {
     init: function (width, height) {
       ZV.W = width;
       ZV.H = height;
-      ZV.canvas = document.getElementById('screen');
+      ZV.canvas = document.getElementById('screen');  // over the floats; it takes the input
+      ZV.sky = document.getElementById('sky');         // under them
       ZV.canvasW = ZV.canvas.width;
       ZV.canvasH = ZV.canvas.height;
       // Text is measured on a canvas of its own (the screen's may belong to the painter's worker).
@@ -30,7 +31,9 @@ mergeInto(LibraryManager.library, {
       ZV.transfers = [];
       ZV.frame = { numbers: new Float64Array(1024), n: 0, texts: [] };  // the frame being drawn
       ZV.sprites = [];  // by place in the sprite list: {w, h, ox, oy, frames, svg}; svg null until it came
-      ZV.pictures = []; // by place in the sprite list: {image, k} once drawn at k pixels a unit
+      ZV.pictures = []; // by place in the sprite list: {k} once drawn at k pixels a unit
+      ZV.floatPictures = [];  // small pictures the page keeps for floats, by place in the sprite list
+      ZV.floats = {};   // the floats over the canvas by id: {el, anim, k, ky, ox, oy}
       ZV.wanted = [];   // sprites to draw, most urgent first
       ZV.drawing = 0;   // pictures being drawn now
       ZV.fonts = [];    // by place in the font list: {family, size}
@@ -94,7 +97,7 @@ mergeInto(LibraryManager.library, {
       // Pictures drawn for a clearly different size are drawn again.
       for (var i = 0; i < ZV.pictures.length; ++i) {
         var p = ZV.pictures[i];
-        if (p && Math.abs(p.k - s) > 0.1 * s) ZV.pictures[i] = null;
+        if (p && Math.abs(p.k - s) > 0.1 * s) ZV.pictures[i] = ZV.floatPictures[i] = null;
       }
     },
 
@@ -105,29 +108,46 @@ mergeInto(LibraryManager.library, {
     // few pixels costs it no drawing and no commit of the canvas. Elsewhere
     // the same painter draws on the page. An op is an array, its name first. ---
 
-    // The painter on `canvas`, a function of one message: a list of set-up
+    // The painter on `sky` (under the floats, opaque) and `canvas` (over
+    // them), a function of one message: a list of set-up
     // ops (the canvas's size, fonts, pictures), or a frame, {frame: numbers,
     // texts} (flushFrame). `report(message)` hears it ('drawn' after the
     // first frame, 'stale' when a font came after text was drawn). Uses
     // nothing from outside, as it also runs as a worker's source.
-    makePainter: function (canvas, report) {
-      var g = canvas.getContext('2d', { alpha: false });
+    makePainter: function (canvas, sky, report) {
+      var layers = [sky.getContext('2d', { alpha: false }), canvas.getContext('2d')], g = layers[1];
       var pictures = [], fonts = [], view = { s: 1, ox: 0, oy: 0, W: 650, H: 1200 };
-      var whole = false, drawn = 0, wrote = false;
+      var whole = false, under = false, drawn = 0, wrote = false;
+      // A place on the current layer cleared: black under the floats, clear over them.
+      var clear = function (x, y, w, h) {
+        g.setTransform(1, 0, 0, 1, 0, 0);
+        g.globalAlpha = 1;
+        if (under) {
+          g.fillStyle = '#000';
+          g.fillRect(x, y, w, h);
+        } else {
+          g.clearRect(x, y, w, h);
+        }
+      };
       var fontOf = function (i) { return fonts[i] || fonts[0] || { family: 'sans-serif', size: 30 }; };
       var setUp = function (op) {
         switch (op[0]) {
           case 'size':  // width, height, then the view: scale, left, top, screen width, height
-            if (canvas.width !== op[1] || canvas.height !== op[2]) {
-              canvas.width = op[1];
-              canvas.height = op[2];
-            }
+            [sky, canvas].forEach(function (c) {
+              if (c.width !== op[1] || c.height !== op[2]) {
+                c.width = op[1];
+                c.height = op[2];
+              }
+            });
             view = { s: op[3], ox: op[4], oy: op[5], W: op[6], H: op[7] };
             // Black bars around the play area; frames draw inside it only.
-            g.setTransform(1, 0, 0, 1, 0, 0);
-            g.globalAlpha = 1;
-            g.fillStyle = '#000';
-            g.fillRect(0, 0, op[1], op[2]);
+            layers.forEach(function (c) {
+              c.setTransform(1, 0, 0, 1, 0, 0);
+              c.globalAlpha = 1;
+              c.clearRect(0, 0, op[1], op[2]);
+            });
+            layers[0].fillStyle = '#000';
+            layers[0].fillRect(0, 0, op[1], op[2]);
             break;
           case 'fonts':  // [{family, size}] by place in the font list
             fonts = op[1];
@@ -148,15 +168,15 @@ mergeInto(LibraryManager.library, {
       var frame = function (n, texts) {
         for (var i = 0; i < n.length;) {
           switch (n[i]) {
-            case 1: {  // begin, whole: the play area is cleared and drawn anew; else only regions are
-              whole = !!n[i + 1];
-              i += 2;
+            case 1: {  // a layer's beginning: the layer (0 under the floats, 1 over them), whole:
+              // its play area is cleared and drawn anew; else only regions are
+              g = layers[n[i + 1]];
+              under = n[i + 1] === 0;
+              whole = !!n[i + 2];
+              i += 3;
               if (!whole) break;
               var v = view;
-              g.setTransform(1, 0, 0, 1, 0, 0);
-              g.globalAlpha = 1;
-              g.fillStyle = '#000';
-              g.fillRect(v.ox, v.oy, v.W * v.s, v.H * v.s);
+              clear(v.ox, v.oy, v.W * v.s, v.H * v.s);
               g.save();
               g.beginPath();
               g.rect(v.ox, v.oy, v.W * v.s, v.H * v.s);
@@ -167,13 +187,11 @@ mergeInto(LibraryManager.library, {
               var x0 = n[i + 1], y0 = n[i + 2], w = n[i + 3] - x0, h = n[i + 4] - y0;
               i += 5;
               g.save();
-              g.setTransform(1, 0, 0, 1, 0, 0);
-              g.globalAlpha = 1;
               g.beginPath();
+              g.setTransform(1, 0, 0, 1, 0, 0);
               g.rect(x0, y0, w, h);
               g.clip();
-              g.fillStyle = '#000';
-              g.fillRect(x0, y0, w, h);
+              clear(x0, y0, w, h);
               break;
             }
             case 3:  // the region's end
@@ -207,9 +225,12 @@ mergeInto(LibraryManager.library, {
               i += 7;
               break;
             }
-            case 6:  // the frame's end
+            case 7:  // the layer's end
               i += 1;
               if (whole) g.restore();
+              break;
+            case 6:  // the frame's end
+              i += 1;
               if (++drawn === 1) report(['drawn']);
               break;
             default:
@@ -243,7 +264,7 @@ mergeInto(LibraryManager.library, {
       onmessage = function (e) {
         var m = e.data;
         if (m.canvas) {
-          paint = makePainter(m.canvas, function (r) { postMessage(r); });
+          paint = makePainter(m.canvas, m.sky, function (r) { postMessage(r); });
           return;
         }
         if (Array.isArray(m)) {
@@ -276,7 +297,7 @@ mergeInto(LibraryManager.library, {
             worker.onmessage = function (e) { ZV.fromPainter(e.data); };
           } else {
             if (w) w.terminate();
-            ZV.painter = ZV.makePainter(c, ZV.fromPainter);
+            ZV.painter = ZV.makePainter(c, ZV.sky, ZV.fromPainter);
           }
           ZV.flushPaint();
           done();
@@ -294,14 +315,15 @@ mergeInto(LibraryManager.library, {
         w.onmessage = function (e) {
           if (e.data[0] !== 'hello' || decided) return;
           if (!e.data[1]) return decide(null);
-          var off;
+          var off, sky;
           try {
             off = c.transferControlToOffscreen();
+            sky = ZV.sky.transferControlToOffscreen();
           } catch (err) {
-            return decide(null);
+            return decide(null);  // (a browser that took one canvas takes the other)
           }
           w.onerror = null;
-          w.postMessage({ canvas: off }, [off]);
+          w.postMessage({ canvas: off, sky: sky }, [off, sky]);
           decide(w);
         };
       });
@@ -492,10 +514,24 @@ mergeInto(LibraryManager.library, {
       }).then(function () { URL.revokeObjectURL(url); });
     },
 
+    // Pictures up to this size (canvas pixels, all frames) may float between
+    // the canvases (a star, not a button); the page keeps its own copy of them.
+    FLOAT_PIXELS: 16384,
+
     // A sprite's picture, drawn at k (ky) canvas pixels a unit, to the painter.
     givePicture: function (sprite, image, k, ky) {
       var info = ZV.sprites[sprite];
-      ZV.pictures[sprite] = { k: k };
+      ZV.pictures[sprite] = { k: k, ky: ky };
+      if (image && image.width * image.height <= ZV.FLOAT_PIXELS) {
+        var copy = image;
+        if (ZV.paintWorker) {
+          copy = document.createElement('canvas');
+          copy.width = image.width;
+          copy.height = image.height;
+          copy.getContext('2d').drawImage(image, 0, 0);
+        }
+        ZV.floatPictures[sprite] = copy;
+      }
       // A worker takes ImageBitmaps only (the fallback canvas pieces stay blank there).
       if (ZV.paintWorker && image && !(window.ImageBitmap && image instanceof ImageBitmap)) image = null;
       ZV.paint(['picture', sprite, { image: image, k: k, ky: ky, w: info.w, h: info.h, ox: info.ox, oy: info.oy,
@@ -1162,11 +1198,13 @@ mergeInto(LibraryManager.library, {
   },
 
   // int zv_js_sprite_ready(int sprite);
-  // 1 when the sprite's picture is drawn; else asks for it first and says 0.
+  // 1 when the sprite's picture is drawn, 2 when it can float too; else asks
+  // for it first and says 0.
   zv_js_sprite_ready__deps: ['$ZV'],
   zv_js_sprite_ready: function (sprite) {
     if (ZV.resized) ZV.fitCanvas();
-    if (ZV.pictures[sprite] || !ZV.sprites[sprite]) return 1;
+    if (!ZV.sprites[sprite]) return 1;
+    if (ZV.pictures[sprite]) return ZV.floatPictures[sprite] ? 2 : 1;
     ZV.want(sprite, true);
     return 0;
   },
@@ -1186,12 +1224,19 @@ mergeInto(LibraryManager.library, {
     return ZV.view.s;
   },
 
-  // void zv_js_frame_begin(int whole);
-  // whole: the play area is cleared and drawn anew; else only regions are.
-  zv_js_frame_begin__deps: ['$ZV'],
-  zv_js_frame_begin: function (whole) {
+  // void zv_js_layer_begin(int layer, int whole);
+  // layer 0 under the floats, 1 over them; whole: its play area is cleared
+  // and drawn anew, else only regions are.
+  zv_js_layer_begin__deps: ['$ZV'],
+  zv_js_layer_begin: function (layer, whole) {
     if (ZV.resized) ZV.fitCanvas();
-    ZV.frameOp(1, whole ? 1 : 0);
+    ZV.frameOp(1, layer, whole ? 1 : 0);
+  },
+
+  // void zv_js_layer_end(void);
+  zv_js_layer_end__deps: ['$ZV'],
+  zv_js_layer_end: function () {
+    ZV.frameOp(7);
   },
 
   // void zv_js_region_begin(double* box, double pad);
@@ -1258,6 +1303,71 @@ mergeInto(LibraryManager.library, {
     ZV.flushFrame();
     ZV.stale = false;
     ZV.framesDrawn++;
+  },
+
+  // void zv_js_float(int id, int sprite, int frame, double x, double y,
+  //                  double xscale, double yscale, double angle, double alpha,
+  //                  double dx, double dy, double dxscale, double dyscale,
+  //                  double dangle, double dalpha, int frames, double fps);
+  // A sprite on a layer of its own over the canvas, moving on by the d…
+  // values each game frame: the browser's compositor carries the motion
+  // (transform and opacity), so the page does nothing per frame for it.
+  zv_js_float__deps: ['$ZV'],
+  zv_js_float: function (id, sprite, frame, x, y, xscale, yscale, angle, alpha,
+                         dx, dy, dxscale, dyscale, dangle, dalpha, frames, fps) {
+    var f = ZV.floats[id], info = ZV.sprites[sprite], pic = ZV.pictures[sprite], strip = ZV.floatPictures[sprite];
+    if (!f) {
+      if (!info || !pic || !strip) return;
+      var el = document.createElement('canvas');
+      var w = Math.max(1, Math.round(info.w * pic.k)), h = Math.max(1, Math.round(info.h * pic.ky));
+      var n = info.frames, at = ((frame % n) + n) % n;
+      el.width = w;
+      el.height = h;
+      el.getContext('2d').drawImage(strip, at * info.w * pic.k, 0, info.w * pic.k, info.h * pic.ky, 0, 0, w, h);
+      el.className = 'zv-float';
+      el.setAttribute('aria-hidden', 'true');
+      ZV.canvas.parentNode.insertBefore(el, ZV.canvas);
+      f = ZV.floats[id] = { el: el, anim: null, k: w / info.w, ky: h / info.h, ox: info.ox, oy: info.oy };
+    }
+    // Canvas pixels to the page's: the canvas fills its box.
+    var v = ZV.view, c = ZV.canvasW > 0 ? ZV.canvas.clientWidth / ZV.canvasW : 1;
+    var place = function (k) {
+      var a = alpha + k * dalpha;
+      return {
+        transform: 'translate(' + c * (v.ox + v.s * (x + k * dx)) + 'px,' + c * (v.oy + v.s * (y + k * dy)) + 'px) ' +
+          'rotate(' + -(angle + k * dangle) + 'deg) ' +
+          'scale(' + c * v.s * (xscale + k * dxscale) / f.k + ',' + c * v.s * (yscale + k * dyscale) / f.ky + ') ' +
+          'translate(' + -f.ox * f.k + 'px,' + -f.oy * f.ky + 'px)',
+        opacity: Math.max(0, Math.min(1, a)),
+      };
+    };
+    // The frames where the opacity reaches 0 or 1 (the canvas draws nothing
+    // below 0 and opaque above 1) are keyframes of their own.
+    var at = [0];
+    if (dalpha) [(0 - alpha) / dalpha, (1 - alpha) / dalpha].sort(function (a, b) { return a - b; })
+      .forEach(function (k) { if (k > 0 && k < frames) at.push(k); });
+    at.push(frames);
+    var keys = at.map(function (k) {
+      var key = place(k);
+      key.offset = k / frames;
+      return key;
+    });
+    if (f.anim) f.anim.cancel();
+    f.anim = f.el.animate ? f.el.animate(keys, { duration: frames * 1000 / fps, easing: 'linear', fill: 'forwards' }) : null;
+    if (!f.anim) {
+      f.el.style.transform = keys[0].transform;
+      f.el.style.opacity = keys[0].opacity;
+    }
+  },
+
+  // void zv_js_float_end(int id);
+  zv_js_float_end__deps: ['$ZV'],
+  zv_js_float_end: function (id) {
+    var f = ZV.floats[id];
+    if (!f) return;
+    if (f.anim) f.anim.cancel();
+    f.el.remove();
+    delete ZV.floats[id];
   },
 
   // void zv_js_screen_shown(const char* screen);

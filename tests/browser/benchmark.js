@@ -131,12 +131,15 @@ async function launch() {
 // the time it first shows the menu; the time the name dialog first appears.
 function watchScreen(reference) {
   const thumb = () => {
-    const c = document.getElementById('screen');
     const t = document.createElement('canvas');
     t.width = reference.w;
     t.height = reference.h;
     const g = t.getContext('2d');
-    g.drawImage(c, 0, 0, t.width, t.height);
+    // The canvas under the floats (the backdrop), then the one over them.
+    for (const id of ['sky', 'screen']) {
+      const c = document.getElementById(id);
+      if (c) g.drawImage(c, 0, 0, t.width, t.height);
+    }
     return g.getImageData(0, 0, t.width, t.height).data;
   };
   window.zvThumb = () => Array.from(thumb());

@@ -275,7 +275,8 @@ test("the players' build, without the test hooks or a file system, reaches the m
         t.width = 26;
         t.height = 48;
         const g = t.getContext('2d');
-        g.drawImage(document.getElementById('screen'), 0, 0, t.width, t.height);
+        // The canvas under the floats (the backdrop), then the one over them.
+        for (const id of ['sky', 'screen']) g.drawImage(document.getElementById(id), 0, 0, t.width, t.height);
         return Array.from(g.getImageData(0, 0, t.width, t.height).data);
       });
       assert.deepEqual(problems, []);
