@@ -18,6 +18,9 @@ constexpr int kSteadyFrames = 6;
 constexpr double kMostOfTheScreen = 0.03;
 // Screen units around a float that nothing drawn after it may touch.
 constexpr double kClearance = 4;
+// Game frames a float may be ahead of or behind the game before it ends
+// (ticks at 120 Hz run a frame every other tick; at 50 Hz two now and then).
+constexpr double kDriftFrames = 3;
 
 bool alike(double a, double b) { return std::fabs(a - b) <= 1e-6 * std::max(1.0, std::fabs(a)); }
 
@@ -45,6 +48,11 @@ bool follows(const SpriteCommand& now, const SpriteCommand& origin, const FloatS
 
 double area(const Rect& r) { return std::max(0.0, r.right - r.left) * std::max(0.0, r.bottom - r.top); }
 
+// The canvases clip to the play area; a float would not.
+bool inside(const Rect& r, const Rect& screen) {
+  return r.left >= screen.left && r.top >= screen.top && r.right <= screen.right && r.bottom <= screen.bottom;
+}
+
 }  // namespace
 
 bool FloatLayers::covered(std::size_t i, std::size_t split, const DrawList& list, const std::vector<Rect>& bounds) {
@@ -58,11 +66,26 @@ bool FloatLayers::covered(std::size_t i, std::size_t split, const DrawList& list
   return false;
 }
 
+bool FloatLayers::off_the_clock(const Track& t, double now_ms, double fps) {
+  return std::fabs((now_ms - t.since_ms) * fps / 1000 - t.frames) > kDriftFrames;
+}
+
 FloatLayers::Plan FloatLayers::plan(const DrawList& list, const std::vector<Rect>& bounds, const Rect& screen,
-                                    const std::vector<bool>& may_float, std::size_t split, int frames) {
+                                    const std::vector<bool>& may_float, std::size_t split, int frames, double now_ms,
+                                    double fps) {
   Plan plan;
-  // No game frame ran since the last plan: nothing moved on, and the floats go on as they were.
-  if (frames < 1 && list.size() == canvas_view_.size()) return plan;
+  // No game frame ran since the last plan: nothing moved on, and the floats
+  // go on as they were, unless the game holds while the clock runs on.
+  if (frames < 1 && list.size() == canvas_view_.size()) {
+    for (Track& t : tracks_) {
+      if (!t.id || !off_the_clock(t, now_ms, fps)) continue;
+      plan.ends.push_back(t.id);
+      t.id = 0;
+      t.steady = 0;
+      canvas_view_[t.index] = list[t.index];
+    }
+    return plan;
+  }
   frames = std::max(frames, 1);
   // Only sprites the page can float are followed; each finds its track of
   // the last frame: first where that track's change leads (a star that moved
@@ -103,18 +126,25 @@ FloatLayers::Plan FloatLayers::plan(const DrawList& list, const std::vector<Rect
       t.steady = same(step, t.step) ? t.steady + 1 : 1;
       t.step = step;
     }
-    const bool small = area(bounds[i]) <= kMostOfTheScreen * area(screen);
-    const bool can = found[i] >= 0 && small && i >= split && !covered(i, split, list, bounds);
+    const bool small = area(bounds[i]) <= kMostOfTheScreen * area(screen) && inside(bounds[i], screen);
+    bool can = found[i] >= 0 && small && i >= split && !covered(i, split, list, bounds);
+    if (t.id && can) {
+      t.frames += frames;
+      if (off_the_clock(t, now_ms, fps)) {
+        can = false;
+        t.steady = 0;  // it floats again once the game runs steadily again
+      }
+    }
     if (t.id && !can) {
       plan.ends.push_back(t.id);
       t.id = 0;
     } else if (t.id) {
-      t.frames += frames;
       // Off its motion (a new phase of it), or near the motion's end: handed over anew.
       if (!follows(*now, t.origin, t.motion, t.frames) || t.frames >= kHorizon - kSteadyFrames) {
         t.origin = *now;
         t.motion = t.step;
         t.frames = 0;
+        t.since_ms = now_ms;
         plan.motions.push_back({t.id, i, *now, t.step});
       }
     } else if (can && t.steady >= kSteadyFrames && !still(t.step)) {
@@ -122,6 +152,7 @@ FloatLayers::Plan FloatLayers::plan(const DrawList& list, const std::vector<Rect
       t.origin = *now;
       t.motion = t.step;
       t.frames = 0;
+      t.since_ms = now_ms;
       t.kept = *now;
       t.kept.alpha = 0;
       plan.motions.push_back({t.id, i, *now, t.step});
@@ -148,6 +179,8 @@ std::vector<int> FloatLayers::end_all() {
     t.id = 0;
     t.steady = 0;
   }
+  // The canvas keeps no places for them any more: the next plan starts from the list.
+  canvas_view_.clear();
   return ends;
 }
 

@@ -44,10 +44,14 @@ class FloatLayers {
   // commands before `split` are drawn on the canvas under the floats, the
   // others on the one over them: a float at i must meet none of those in
   // [split, i), which would come out over it. `frames`: the game frames
-  // since the last plan (a tick may run none, or two to catch up).
+  // since the last plan (a tick may run none, or two to catch up); `now_ms`
+  // the tick's time and `fps` the game's rate: the browser moves a float on
+  // by the clock, so a float ends when the game's frames fall behind the
+  // clock (a dialog holds the game, a stall drops frames), and the canvas
+  // draws the sprite where the game has it.
   // Afterwards canvas_view() is the list as the two canvases draw it.
   Plan plan(const DrawList& list, const std::vector<Rect>& bounds, const Rect& screen,
-            const std::vector<bool>& may_float, std::size_t split, int frames = 1);
+            const std::vector<bool>& may_float, std::size_t split, int frames, double now_ms, double fps);
   // Every float ends (the canvas is drawn whole again after a change of size).
   std::vector<int> end_all();
   // A float is up: a frame the game drew as the last one still needs a plan
@@ -71,10 +75,12 @@ class FloatLayers {
     SpriteCommand origin;  // the float's command when its motion was handed over
     FloatStep motion;
     int frames = 0;     // frames since then
+    double since_ms = 0;   // the tick's time then
     SpriteCommand kept;    // the canvas's place for it
   };
 
   static bool covered(std::size_t i, std::size_t split, const DrawList& list, const std::vector<Rect>& bounds);
+  static bool off_the_clock(const Track& t, double now_ms, double fps);
 
   std::vector<Track> tracks_;
   std::vector<Track> next_;   // the plan's own buffers, kept between plans

@@ -79,7 +79,7 @@ void Renderer::draw(const DrawCommand& command, int index) {
 }
 
 const DrawList& Renderer::float_sprites(const DrawList& list, std::vector<Placed>& placed, double fps,
-                                       std::size_t split, int frames) {
+                                       std::size_t split, int frames, double now_ms) {
   std::vector<Rect>& bounds = bounds_;
   std::vector<bool>& may_float = may_float_;
   bounds.resize(list.size());
@@ -89,7 +89,7 @@ const DrawList& Renderer::float_sprites(const DrawList& list, std::vector<Placed
     may_float[i] = floatable(list[i], placed[i]);
   }
   unplanned_frames_ += frames;
-  const FloatLayers::Plan plan = floats_.plan(list, bounds, screen_, may_float, split, unplanned_frames_);
+  const FloatLayers::Plan plan = floats_.plan(list, bounds, screen_, may_float, split, unplanned_frames_, now_ms, fps);
   unplanned_frames_ = 0;
   for (int id : plan.ends) zv_js_float_end(id);
   for (const FloatMotion& m : plan.motions) {
@@ -110,10 +110,12 @@ bool Renderer::floatable(const DrawCommand& command, const Placed& placed) const
          ready_[static_cast<std::size_t>(placed.index)] == 2;
 }
 
-bool Renderer::render(const DrawList& list, double fps, int frames) {
+bool Renderer::render(const DrawList& list, double fps, int frames, double now_ms) {
   const bool stale = zv_js_canvas_stale() != 0;
-  // Nothing ran, or nothing moved and nothing floats: the canvases show it already.
-  if (drawn_ && !stale && (frames == 0 || !floats_.any()) && list == last_list_) {
+  // Nothing moved and nothing floats: the canvases show it already. (While
+  // a float is up, a tick that runs no frame still checks it keeps up with
+  // the clock: a dialog holds the game.)
+  if (drawn_ && !stale && !floats_.any() && list == last_list_) {
     unplanned_frames_ += frames;
     return true;
   }
@@ -131,18 +133,31 @@ bool Renderer::render(const DrawList& list, double fps, int frames) {
     placed.push_back(alike && list[i] == last_list_[i] ? last_list_placed_[i] : place(list[i]));
   if (!ready(list, placed)) {
     unplanned_frames_ += frames;
+    // The last screen stays on the canvas while this one's pictures are
+    // drawn: its floats stop there with it, as the game drew them last.
+    if (drawn_ && !stale && floats_.any()) {
+      for (int id : floats_.end_all()) zv_js_float_end(id);
+      const DrawList shown = last_list_;
+      show(shown, std::vector<Placed>(last_list_placed_), fps, 0, now_ms, false);
+    }
     return false;
   }
+  show(list, std::move(placed), fps, frames, now_ms, stale);
+  return true;
+}
+
+void Renderer::show(const DrawList& list, std::vector<Placed> placed, double fps, int frames, double now_ms,
+                    bool stale) {
   last_list_placed_ = placed;
   // What comes before the first sprite that could float (the backdrop) goes
   // on the canvas under the floats, the rest on the one over them.
   std::size_t split = list.size();
   for (std::size_t i = 0; i < list.size() && split == list.size(); ++i)
     if (floatable(list[i], placed[i])) split = i;
-  const DrawList& view = float_sprites(list, placed, fps, split, frames);
+  const DrawList& view = float_sprites(list, placed, fps, split, frames, now_ms);
   last_list_ = list;
   const bool whole = !drawn_ || stale || split != last_split_ || view.size() != last_.size();
-  if (!whole && view == last_) return true;
+  if (!whole && view == last_) return;
   // The commands' places were found once: by where the command stands in its list.
   auto bounds = [&](const DrawCommand& c) {
     if (!view.empty() && &c >= view.data() && &c < view.data() + view.size())
@@ -179,7 +194,6 @@ bool Renderer::render(const DrawList& list, double fps, int frames) {
   last_placed_ = std::move(placed);
   last_split_ = split;
   drawn_ = true;
-  return true;
 }
 
 }  // namespace zv

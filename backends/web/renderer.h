@@ -26,8 +26,8 @@ class Renderer {
   // shows it; waits (draws nothing) while a picture of it is not ready yet.
   // True when the canvas (with the floats over it) shows this list now.
   // `fps`: the game's frames a second, at which floats move on; `frames`:
-  // the game frames run since the last render.
-  bool render(const DrawList& list, double fps, int frames);
+  // the game frames run since the last render; `now_ms`: the tick's time.
+  bool render(const DrawList& list, double fps, int frames, double now_ms);
 
  private:
   // A command's sprite or font by its place in the list (-1: none), and the
@@ -39,9 +39,11 @@ class Renderer {
   Placed place(const DrawCommand& command);
   bool ready(const DrawList& list, const std::vector<Placed>& placed);
   void draw(const DrawCommand& command, int index);
+  // Draws a list whose pictures are all ready, on the canvases and the floats.
+  void show(const DrawList& list, std::vector<Placed> placed, double fps, int frames, double now_ms, bool stale);
   // Hands the floats' changes to the page; the list as the canvases draw it.
   const DrawList& float_sprites(const DrawList& list, std::vector<Placed>& placed, double fps, std::size_t split,
-                                int frames);
+                                int frames, double now_ms);
   bool floatable(const DrawCommand& command, const Placed& placed) const;
 
   const Catalogue& catalogue_;

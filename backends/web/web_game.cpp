@@ -46,7 +46,7 @@ void WebGame::tick(double now_ms) {
   }
   // The page and the live region go by what the canvas shows: a screen
   // whose pictures are still being drawn counts once it is on the canvas.
-  if (!draw(frames)) return;
+  if (!draw(frames, now_ms)) return;
   if (screen != shown_screen_) {
     shown_screen_ = screen;
     zv_js_screen_shown(shown_screen_.c_str());
@@ -59,8 +59,8 @@ bool WebGame::in_level() {
   return host_.game().levels().level(rt.screen_index()) != nullptr || level_controller(rt) != nullptr;
 }
 
-bool WebGame::draw(int frames) {
-  return renderer_->render(host_.runtime().draw_list(), host_.runtime().fps(), frames);
+bool WebGame::draw(int frames, double now_ms) {
+  return renderer_->render(host_.runtime().draw_list(), host_.runtime().fps(), frames, now_ms);
 }
 
 }  // namespace zv

@@ -39,9 +39,10 @@ class WebGame {
   void count_frames_from(double shown_ms) { shown_ms_ = shown_ms; }
   // Runs frames regardless of the clock (scripts).
   void step(int frames) { host_.step(frames); }
-  // Draws the frame, `frames` game frames after the last drawing; false
-  // while it waits for its pictures.
-  bool draw(int frames = 1);
+  // Draws the frame, `frames` game frames after the last drawing, at
+  // `now_ms` (the animation frames' clock); false while it waits for its
+  // pictures.
+  bool draw(int frames = 1, double now_ms = 0);
 
   // On a level's screen (one of the 45, or the puzzle of the day's).
   bool in_level();

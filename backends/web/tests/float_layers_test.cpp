@@ -21,6 +21,7 @@ const Rect kScreen{0, 0, 650, 1200};
 struct Frames {
   FloatLayers floats;
   std::vector<FloatLayers::Plan> plans;
+  double now_ms = 0;  // the ticks' clock, at 60 frames a second unless told
 
   // One frame: a backdrop (under the floats), `under` drawn after it but
   // before the star, the star, and `over` it.
@@ -32,7 +33,8 @@ struct Frames {
     for (auto& c : over) list.push_back(c);
     return frame_of(list, may);
   }
-  const FloatLayers::Plan& frame_of(const DrawList& list, bool may = true, int frames = 1) {
+  // `ms`: the time since the last tick (by default, that of `frames` frames).
+  const FloatLayers::Plan& frame_of(const DrawList& list, bool may = true, int frames = 1, double ms = -1) {
     std::vector<Rect> bounds;
     for (const DrawCommand& c : list) {
       if (const auto* s = std::get_if<SpriteCommand>(&c))
@@ -42,7 +44,8 @@ struct Frames {
     }
     std::vector<bool> may_float(list.size(), may);
     may_float[0] = false;
-    plans.push_back(floats.plan(list, bounds, kScreen, may_float, 1, frames));
+    now_ms += ms >= 0 ? ms : frames * 1000.0 / 60;
+    plans.push_back(floats.plan(list, bounds, kScreen, may_float, 1, frames, now_ms, 60));
     return plans.back();
   }
 };
@@ -124,6 +127,11 @@ TEST(FloatLayers, WhatEndsAFloatOrNeverStartsOne) {
          f.frame(s);
        }, false},
       {"a picture the page cannot float", [](Frames& f, int k) { f.frame(star_at(10 + k), {}, false); }, false},
+      {"reaching past the play area's edge (the canvas clips it there)", [](Frames& f, int k) {
+         SpriteCommand s = star_at(10 + k);
+         s.x = 5 - 0.1 * k;
+         f.frame(s);
+       }, false},
   };
   for (const Case& c : cases) {
     Frames f;
@@ -172,10 +180,35 @@ TEST(FloatLayers, TicksWithoutAGameFrameOrWithTwoKeepTheMotion) {
   Frames f;
   for (int k = 0; k < 10; ++k) f.frame(star_at(k));
   const auto list = [](int k) { return DrawList{SpriteCommand{"bg_s"}, star_at(k)}; };
-  EXPECT_TRUE(f.frame_of(list(9), true, 0).motions.empty()) << "no frame ran";
+  EXPECT_TRUE(f.frame_of(list(9), true, 0, 1000.0 / 120).motions.empty()) << "no frame ran (a 120 Hz display)";
   EXPECT_TRUE(f.frame_of(list(11), true, 2).motions.empty()) << "two frames ran, along the motion";
   EXPECT_TRUE(f.frame_of(list(12)).motions.empty());
   EXPECT_TRUE(f.floats.any());
+}
+
+// The browser moves a float on by the clock; the game's sprite stands still
+// while a dialog holds the game, or falls behind after a stall.
+TEST(FloatLayers, AFloatEndsWhenTheGameFallsBehindTheClockAndFloatsAgainOnceSteady) {
+  const auto list = [](int k) { return DrawList{SpriteCommand{"bg_s"}, star_at(k)}; };
+  Frames held;
+  for (int k = 0; k < 10; ++k) held.frame(star_at(k));
+  std::vector<int> ends;
+  for (int t = 0; t < 6; ++t)
+    for (int id : held.frame_of(list(9), true, 0, 1000.0 / 60).ends) ends.push_back(id);
+  EXPECT_EQ(ends, std::vector<int>{held.plans[6].motions[0].id}) << "a dialog holds the game: it ends once";
+  const auto& back = std::get<SpriteCommand>(held.floats.canvas_view()[1]);
+  EXPECT_EQ(back, star_at(9)) << "and the canvas draws the star where the game has it";
+  std::size_t again = 0;
+  for (int k = 10; k < 20; ++k) again += held.frame(star_at(k)).motions.size();
+  EXPECT_EQ(again, 1u) << "once the dialog has gone, it floats again";
+
+  Frames stalled;
+  for (int k = 0; k < 10; ++k) stalled.frame(star_at(k));
+  // A stall of half a second, after which the clock owes only a few frames.
+  EXPECT_EQ(stalled.frame_of(list(13), true, 4, 500).ends.size(), 1u);
+  Frames steady;
+  for (int k = 0; k < 10; ++k) steady.frame(star_at(k));
+  EXPECT_TRUE(steady.frame_of(list(12), true, 2, 1000.0 / 30).ends.empty()) << "two frames in a slow tick keep up";
 }
 
 TEST(FloatLayers, AFloatEndsWithItsPlaceAndAllEndTogether) {
