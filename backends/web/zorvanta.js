@@ -522,7 +522,8 @@ mergeInto(LibraryManager.library, {
     givePicture: function (sprite, image, k, ky) {
       var info = ZV.sprites[sprite];
       ZV.pictures[sprite] = { k: k, ky: ky };
-      if (image && image.width * image.height <= ZV.FLOAT_PIXELS) {
+      // (A browser without Web Animations cannot move a float: it draws them all.)
+      if (image && image.width * image.height <= ZV.FLOAT_PIXELS && Element.prototype.animate) {
         var copy = image;
         if (ZV.paintWorker) {
           copy = document.createElement('canvas');
@@ -1353,11 +1354,7 @@ mergeInto(LibraryManager.library, {
       return key;
     });
     if (f.anim) f.anim.cancel();
-    f.anim = f.el.animate ? f.el.animate(keys, { duration: frames * 1000 / fps, easing: 'linear', fill: 'forwards' }) : null;
-    if (!f.anim) {
-      f.el.style.transform = keys[0].transform;
-      f.el.style.opacity = keys[0].opacity;
-    }
+    f.anim = f.el.animate(keys, { duration: frames * 1000 / fps, easing: 'linear', fill: 'forwards' });
   },
 
   // void zv_js_float_end(int id);

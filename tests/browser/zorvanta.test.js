@@ -63,6 +63,8 @@ async function tapObject(kind) {
 async function answerName(name) {
   const input = phone.page.locator('.zv-dialog[data-kind=text] input');
   await input.waitFor({ timeout: 5000 });
+  // The dialog holds the game: no twinkling star floats on behind it (the canvas draws it, still).
+  await phone.page.waitForFunction(() => !document.querySelector('.zv-float'), null, { timeout: 5000 });
   // The click that ends the opening tap lands on the dialog: it must stay open.
   await phone.page.waitForTimeout(400);
   assert.equal(await input.count(), 1, 'the dialog is still open');
