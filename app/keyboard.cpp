@@ -62,7 +62,8 @@ void move_focus(Game& game, bool backwards) {
   const int n = static_cast<int>(list.size());
   const int next = at < 0 ? (backwards ? n - 1 : 0) : (at + (backwards ? n - 1 : 1)) % n;
   r->target_ = list[next]->id();
-  // A screen reader hears where the focus went.
+  // A screen reader hears where the focus went: what the control says it
+  // is (a day of the calendar, a row of a ranking) or its kind's name.
   if (std::string name = list[next]->spoken_name(); !name.empty()) game.runtime().say(std::move(name));
 }
 

@@ -121,6 +121,13 @@ class HeadlessDevice : public Device {
   void vibrate(int milliseconds) override { buzzes_.push_back(milliseconds); }
   void set_can_vibrate(bool can) { can_vibrate_ = can; }
   const std::vector<int>& buzzes() const { return buzzes_; }
+  // A clipboard of its own: what the game shared or copied last.
+  Handed share_text(const std::string& text) override { return copy_text(text); }
+  Handed copy_text(const std::string& text) override {
+    clipboard_ = text;
+    return Handed::Copied;
+  }
+  const std::string& clipboard() const { return clipboard_; }
 
  private:
   std::int64_t utc_seconds_ = kDefaultDate;
@@ -129,6 +136,7 @@ class HeadlessDevice : public Device {
   std::optional<std::string> udid_;
   std::optional<std::uint64_t> seed_;
   bool awake_ = false;
+  std::string clipboard_;
 };
 
 }  // namespace zv

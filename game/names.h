@@ -16,6 +16,7 @@ inline constexpr const char* kWonScreen = "win_room";
 inline constexpr const char* kLostScreen = "lose_room";
 inline constexpr const char* kClosingScreen = "win_final_room";
 inline constexpr const char* kHiscoreScreen = "DRAW_HISCORE";
+inline constexpr const char* kStatsScreen = "stats_room";
 
 // The screen of level N: room1 … room20, room_21 … room_45.
 std::string level_screen_name(int level);

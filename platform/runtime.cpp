@@ -30,6 +30,8 @@ void Object::set_sprite(const std::string& name) {
 }
 
 std::string Object::spoken_name() const {
+  if (behaviour_)
+    if (std::string words = behaviour_->focus_words(); !words.empty()) return words;
   const SpokenName* name = nullptr;
   for (const SpokenName& n : kind_->spoken)
     if (n.look == sprite || (n.look.empty() && !name)) name = &n;

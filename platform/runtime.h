@@ -61,6 +61,10 @@ class Behaviour {
   virtual void on_dialog_answer(Object&, const DialogAnswer&) {}
   virtual void on_draw(Object& self, Canvas& canvas);
   virtual void describe(FieldSink&) const {}
+  // What a screen reader says when the keyboard focus comes to the object,
+  // where it says more than its kind's name (Object::spoken_name); "" for
+  // the kind's name (assets/control_names.txt), if it has one.
+  virtual std::string focus_words() const { return {}; }
   // While the runtime holds the simulation only objects that answer true
   // get pointer events and per-frame updates (a pause panel).
   virtual bool acts_while_held() const { return false; }
@@ -128,8 +132,9 @@ class Object {
   // Sets the look: first frame, normal speed.
   void set_sprite(const std::string& name);
 
-  // What a screen reader calls the object as it shows now (its kind's
-  // spoken names); "" for none.
+  // What a screen reader calls the object as it shows now, as the keyboard's
+  // focus comes to it: its behaviour's focus_words(), else its kind's spoken
+  // names; "" for none.
   std::string spoken_name() const;
 
   // The collision outline at the current position (empty when no look).

@@ -94,6 +94,10 @@ class DialogHost {
                    const std::string& default_text) = 0;
 };
 
+// What became of a text handed to the player: the share sheet took it, it
+// is on the clipboard, or the device can do neither.
+enum class Handed { Nowhere, Shared, Copied };
+
 class Device {
  public:
   virtual ~Device() = default;
@@ -108,6 +112,11 @@ class Device {
   // A short buzz, where the device has one (a phone's browser); none by default.
   virtual bool can_vibrate() const { return false; }
   virtual void vibrate(int milliseconds) { (void)milliseconds; }
+  // A line the player passes on: the device's share sheet where it has one,
+  // else the clipboard.
+  virtual Handed share_text(const std::string& text) { return copy_text(text); }
+  // Text on the clipboard, for the player to paste elsewhere.
+  virtual Handed copy_text(const std::string& /*text*/) { return Handed::Nowhere; }
 };
 
 // Everything a backend hands to the runtime. The runtime does not own them.

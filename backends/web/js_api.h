@@ -73,6 +73,10 @@ void zv_js_keep_awake(void);
 int zv_js_can_vibrate(void);
 void zv_js_vibrate(int milliseconds);
 void zv_js_random_bytes(std::uint8_t* out, int count);
+// The share sheet (1) or the clipboard (2); 0 when neither took the text.
+int zv_js_share(const char* text);
+// The clipboard (2); 0 when it did not take the text.
+int zv_js_copy(const char* text);
 // Test build only.
 void zv_js_install_test_hooks(void);
 }

@@ -71,4 +71,13 @@ std::int64_t WebDevice::utc_seconds() const {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
+namespace {
+
+Handed handed(int outcome) { return outcome == 1 ? Handed::Shared : outcome == 2 ? Handed::Copied : Handed::Nowhere; }
+
+}  // namespace
+
+Handed WebDevice::share_text(const std::string& text) { return handed(zv_js_share(text.c_str())); }
+Handed WebDevice::copy_text(const std::string& text) { return handed(zv_js_copy(text.c_str())); }
+
 }  // namespace zv

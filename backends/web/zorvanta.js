@@ -5,8 +5,9 @@
 // from the last in a few places redraws only those), off the page's main
 // thread where the browser lets a worker draw on the canvas, text in the
 // game's fonts, Web Audio, fetch, the two dialogs as HTML overlays, pointer
-// input, IndexedDB storage, the screen wake lock, the start-up splash and
-// the live region.
+// input, IndexedDB storage (and the browser asked to keep it), the screen
+// wake lock, the share sheet and the clipboard, the start-up splash and the
+// live region.
 // The C prototypes are in backends/web/js_api.h; answers go back through the
 // exported zv_web_* functions of backends/web/main.cpp.
 
@@ -756,19 +757,47 @@ mergeInto(LibraryManager.library, {
       });
     },
 
-    // Persistent storage, asked for once ever (a new key of the page's own),
-    // when the first progress is saved: then there is something to keep.
+    // Text on the clipboard: the Clipboard API where the page may use it,
+    // else a selected text field copied the old way. True when it went.
+    copyText: function (text) {
+      if (navigator.clipboard && navigator.clipboard.writeText && window.isSecureContext) {
+        navigator.clipboard.writeText(text).catch(function () { ZV.copyByField(text); });
+        return true;
+      }
+      return ZV.copyByField(text);
+    },
+
+    copyByField: function (text) {
+      var field = document.createElement('textarea');
+      field.value = text;
+      field.setAttribute('readonly', '');
+      field.style.cssText = 'position:fixed;left:-1000px;top:0;opacity:0';
+      document.body.appendChild(field);
+      field.select();
+      var done = false;
+      try {
+        done = document.execCommand('copy');
+      } catch (err) {}
+      field.remove();
+      ZV.canvas.focus({ preventScroll: true });
+      return done;
+    },
+
+    // Asks the browser to keep the saved files, once ever (a key of the
+    // page's own), when the first progress is saved: then there is something
+    // to keep. A refusal is said once, on the page: a transfer code is the
+    // way to keep the progress then.
     askPersist: function () {
       var key = 'zorvanta-persist-asked';
       try {
         if (localStorage.getItem(key)) return;
         localStorage.setItem(key, '1');
-      } catch (err) {
-        return;
-      }
+      } catch (err) {}
       if (!navigator.storage || !navigator.storage.persist) return;
       var asked = navigator.storage.persisted ? navigator.storage.persisted() : Promise.resolve(false);
-      asked.then(function (kept) { if (!kept) return navigator.storage.persist(); }).catch(function () {});
+      asked.then(function (kept) { return kept || navigator.storage.persist(); }).then(function (kept) {
+        if (!kept) ZV.notice('This browser may clear your saved progress. Keep a transfer code: Statistics, Transfer.', 8000);
+      }).catch(function () {});
     },
 
     // --- installing: the browser's own offer where it makes one, else the
@@ -1031,19 +1060,24 @@ mergeInto(LibraryManager.library, {
       tryNow();
     },
 
-    // A short line over the game, also spoken ("Updated").
-    notice: function (text) {
+    // A line over the game for `ms` (2.5 s unless told): "Updated", the
+    // storage warning. A live region of its own (the game's says what the
+    // game says), in the page before its words come, so that they are spoken.
+    notice: function (text, ms) {
       var n = document.getElementById('zv-notice');
       if (!n) {
         n = document.createElement('div');
         n.id = 'zv-notice';
         n.setAttribute('role', 'status');
+        n.setAttribute('aria-live', 'polite');
         document.body.appendChild(n);
       }
-      n.textContent = text;
+      n.textContent = '';
       n.hidden = false;
+      clearTimeout(ZV.noticeWords);
       clearTimeout(ZV.noticeTimer);
-      ZV.noticeTimer = setTimeout(function () { n.hidden = true; }, 2500);
+      ZV.noticeWords = setTimeout(function () { n.textContent = text; }, 100);
+      ZV.noticeTimer = setTimeout(function () { n.hidden = true; }, 100 + (ms || 2500));
     },
 
     // --- start-up ---
@@ -1564,6 +1598,26 @@ mergeInto(LibraryManager.library, {
   zv_js_vibrate: function (ms) {
     ZV.buzzes = (ZV.buzzes || 0) + 1;
     try { navigator.vibrate(ms); } catch (err) {}
+  },
+
+  // int zv_js_share(const char* text);
+  // The phone's share sheet where there is one (1), else the clipboard (2, or 0 when that fails too).
+  zv_js_share__deps: ['$ZV'],
+  zv_js_share: function (text) {
+    var t = UTF8ToString(text);
+    if (navigator.share) {
+      // A sheet the browser would not open (not the player's cancel) leaves the line on the clipboard.
+      navigator.share({ text: t }).catch(function (e) { if (!e || e.name !== 'AbortError') ZV.copyText(t); });
+      return 1;
+    }
+    return ZV.copyText(t) ? 2 : 0;
+  },
+
+  // int zv_js_copy(const char* text);
+  // The clipboard: 2 when the text went there, 0 when it did not.
+  zv_js_copy__deps: ['$ZV'],
+  zv_js_copy: function (text) {
+    return ZV.copyText(UTF8ToString(text)) ? 2 : 0;
   },
 
   // void zv_js_random_bytes(uint8_t* out, int count);

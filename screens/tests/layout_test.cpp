@@ -64,6 +64,8 @@ TEST(Layout, EveryScreenLeadsOnAndIsReachable) {
 
   // Solving a level leads on too: levels 1 to 44 to the won screen, 45 to the closing screen.
   onward["room1"].insert({"win_room", "win_final_room"});
+  // A row of the day's ranking, there once the service answered, opens its run to watch.
+  onward["daily_rank_room"].insert("daily_watch_room");
 
   std::set<std::string> reached{"goto_room"};
   std::vector<std::string> todo{"goto_room"};

@@ -651,7 +651,8 @@ test('the offline cache: each file downloaded once, sounds when a level opens, a
       }
       await h.waitForState(page, (s) => s.screen === 'win_room', 'the won screen');
       await page.locator('#zv-notice:not([hidden])').waitFor({ timeout: 10000 });
-      assert.equal(await page.locator('#zv-notice').textContent(), 'Updated');
+      await page.waitForFunction(() => document.getElementById('zv-notice').textContent === 'Updated', null,
+        { timeout: 5000 });
       // The first progress saved asked for persistent storage, once only.
       await page.waitForFunction(() => window.zorvantaStorePending() === 0);
       await page.reload();
