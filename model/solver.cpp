@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 #include "model/packed.h"
@@ -10,32 +11,49 @@ namespace zv::levels {
 
 namespace {
 
-// Seen boards: open addressing on the packed board. Per board: the fewest
-// slides found so far (g), the last slide of that path and whether the
-// board has been expanded.
+// Seen boards, chained from a fixed number of buckets chosen from the
+// budget, their nodes in chunks that never move. It never rehashes, so a
+// search advanced a slice at a time (the game's check of a level made on the
+// device) takes about the same time in every slice. Per board: the fewest
+// slides found so far (g), the last slide of that path and whether the board
+// has been expanded.
 class StateTable {
  public:
   static constexpr std::uint16_t kExpanded = 1u << 14;
+  static constexpr std::uint32_t kNone = ~std::uint32_t{0};
 
-  StateTable() { rehash(1u << 16); }
+  // Room for about `boards` boards at one node a bucket; within 2^10..2^24 buckets.
+  explicit StateTable(std::uint64_t boards) {
+    int bits = 10;
+    while (bits < 24 && (std::uint64_t{1} << bits) < boards) ++bits;
+    heads_.assign(std::size_t{1} << bits, kNone);
+    shift_ = 64 - bits;
+  }
 
   std::size_t size() const { return count_; }
 
-  // Index of s, inserting it (with info 0) when new.
-  std::size_t find_or_insert(const Packed& s, bool& inserted) {
-    if (2 * (count_ + 1) > keys_.size()) rehash(keys_.size() * 2);
-    std::size_t i = slot(s);
-    inserted = false;
-    if (keys_[i].w[0] == kFree) {
-      keys_[i] = s;
-      info_[i] = 0;
-      ++count_;
-      inserted = true;
-    }
+  // Node of s, inserting it (with info 0) when new.
+  std::uint32_t find_or_insert(const Packed& s, bool& inserted) {
+    std::uint32_t& head = heads_[bucket(s)];
+    for (std::uint32_t i = head; i != kNone; i = node(i).next)
+      if (node(i).key == s) {
+        inserted = false;
+        return i;
+      }
+    if ((count_ & (kChunk - 1)) == 0) chunks_.push_back(std::make_unique_for_overwrite<Node[]>(kChunk));
+    const auto i = static_cast<std::uint32_t>(count_++);
+    node(i) = Node{s, head, 0};
+    head = i;
+    inserted = true;
     return i;
   }
-  std::size_t find(const Packed& s) const { return slot(s); }
-  std::uint16_t& info(std::size_t i) { return info_[i]; }
+  std::uint32_t find(const Packed& s) const {
+    std::uint32_t i = heads_[bucket(s)];
+    while (i != kNone && !(node(i).key == s)) i = node(i).next;
+    return i;
+  }
+  const Packed& key(std::uint32_t i) const { return node(i).key; }
+  std::uint16_t& info(std::uint32_t i) { return node(i).info; }
 
   static int g_of(std::uint16_t info) { return info & 0x0fff; }
   static Move move_of(std::uint16_t info) { return kMoves[(info >> 12) & 3]; }
@@ -44,42 +62,32 @@ class StateTable {
   }
 
  private:
-  // No field holds 7, so an all-ones word is never a board.
-  static constexpr std::uint64_t kFree = ~std::uint64_t{0};
+  struct Node {
+    Packed key;
+    std::uint32_t next;
+    std::uint16_t info;
+  };
+  static constexpr std::size_t kChunk = std::size_t{1} << 16;
 
-  static std::uint64_t hash(const Packed& s) {
+  std::size_t bucket(const Packed& s) const {
     std::uint64_t h = s.w[0] * 0x9e3779b97f4a7c15ull ^ (s.w[1] + 0x632be59bd9b4e019ull) * 0xbf58476d1ce4e5b9ull;
     h ^= h >> 31;
     h *= 0x94d049bb133111ebull;
-    return h ^ (h >> 29);
+    return static_cast<std::size_t>((h ^ (h >> 29)) >> shift_);
   }
-  std::size_t slot(const Packed& s) const {
-    std::size_t i = hash(s) & (keys_.size() - 1);
-    while (keys_[i].w[0] != kFree && !(keys_[i] == s)) i = (i + 1) & (keys_.size() - 1);
-    return i;
-  }
-  void rehash(std::size_t capacity) {
-    std::vector<Packed> old_keys = std::move(keys_);
-    std::vector<std::uint16_t> old_info = std::move(info_);
-    keys_.assign(capacity, Packed{{kFree, kFree}});
-    info_.assign(capacity, 0);
-    for (std::size_t i = 0; i < old_keys.size(); ++i)
-      if (old_keys[i].w[0] != kFree) {
-        const std::size_t j = slot(old_keys[i]);
-        keys_[j] = old_keys[i];
-        info_[j] = old_info[i];
-      }
-  }
+  Node& node(std::uint32_t i) { return chunks_[i / kChunk][i % kChunk]; }
+  const Node& node(std::uint32_t i) const { return chunks_[i / kChunk][i % kChunk]; }
 
-  std::vector<Packed> keys_;
-  std::vector<std::uint16_t> info_;
+  std::vector<std::uint32_t> heads_;
+  std::vector<std::unique_ptr<Node[]>> chunks_;
   std::size_t count_ = 0;
+  int shift_ = 54;
 };
 
-// Open boards by f, then by g; the deepest of the smallest f comes first.
+// Open boards (their nodes) by f, then by g; the deepest of the smallest f comes first.
 class OpenList {
  public:
-  void push(int f, int g, const Packed& s) {
+  void push(int f, int g, std::uint32_t s) {
     if (static_cast<std::size_t>(f) >= buckets_.size()) buckets_.resize(static_cast<std::size_t>(f) + 1);
     auto& by_g = buckets_[static_cast<std::size_t>(f)];
     if (static_cast<std::size_t>(g) >= by_g.size()) by_g.resize(static_cast<std::size_t>(g) + 1);
@@ -87,7 +95,7 @@ class OpenList {
     min_f_ = std::min(min_f_, f);
     ++count_;
   }
-  bool pop(int& f, int& g, Packed& s) {
+  bool pop(int& f, int& g, std::uint32_t& s) {
     if (count_ == 0) return false;
     while (true) {
       auto& by_g = buckets_[static_cast<std::size_t>(min_f_)];
@@ -106,7 +114,7 @@ class OpenList {
   }
 
  private:
-  std::vector<std::vector<std::vector<Packed>>> buckets_;
+  std::vector<std::vector<std::vector<std::uint32_t>>> buckets_;
   int min_f_ = 1 << 30;
   std::size_t count_ = 0;
 };
@@ -163,37 +171,79 @@ const char* method_name(Method m) {
   }
 }
 
-SearchResult search(const Board& board, const GoalPattern& goal, int g_weight, int h_weight,
-                    const SolveLimits& limits) {
-  SearchResult out;
-  const PackedPuzzle puzzle(board, goal, limits.bound);
-  if (!puzzle.ok()) return out;
-  const auto started = std::chrono::steady_clock::now();
+struct Search::Work {
+  Work(const Board& board, const GoalPattern& goal, int gw, int hw, const SolveLimits& lim)
+      : puzzle(board, goal, lim.bound),
+        limits(lim),
+        g_weight(gw),
+        h_weight(hw),
+        table(std::min(2 * lim.max_expansions, lim.max_states)),
+        // Room for about as many class sets as the search can meet, no more.
+        costs(std::min({puzzle.ok() ? puzzle.arrangements() : 0.0, 4.0 * static_cast<double>(lim.max_expansions),
+                        static_cast<double>(lim.max_cached_bounds)})) {}
+
+  const PackedPuzzle puzzle;
+  const SolveLimits limits;
+  const int g_weight, h_weight;
+  const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   StateTable table;
   OpenList open;
-  // Room for about as many class sets as the search can meet, no more.
-  CostCache costs(std::min(puzzle.arrangements(), 4.0 * static_cast<double>(limits.max_expansions)));
-  bool inserted = false;
-  table.find_or_insert(puzzle.start(), inserted);
-  const int h0 = h_weight ? puzzle.heuristic(puzzle.start()) : 0;
-  open.push(h_weight * h0, 0, puzzle.start());
+  CostCache costs;
+};
 
+Search::Search(const Board& board, const GoalPattern& goal, int g_weight, int h_weight, const SolveLimits& limits)
+    : work_(std::make_unique<Work>(board, goal, g_weight, h_weight, limits)) {
+  const PackedPuzzle& puzzle = work_->puzzle;
+  if (!puzzle.ok()) {
+    done_ = true;
+    return;
+  }
+  bool inserted = false;
+  const std::uint32_t start = work_->table.find_or_insert(puzzle.start(), inserted);
+  const int h0 = h_weight ? puzzle.heuristic(puzzle.start()) : 0;
+  work_->open.push(h_weight * h0, 0, start);
+}
+
+Search::~Search() = default;
+Search::Search(Search&&) noexcept = default;
+Search& Search::operator=(Search&&) noexcept = default;
+
+bool Search::advance(std::uint64_t slice) {
+  if (done_) return true;
+  const PackedPuzzle& puzzle = work_->puzzle;
+  const SolveLimits& limits = work_->limits;
+  const int g_weight = work_->g_weight, h_weight = work_->h_weight;
+  StateTable& table = work_->table;
+  OpenList& open = work_->open;
+  SearchResult& out = result_;
+  const std::uint64_t slice_end = out.expansions + slice;
+  bool inserted = false;
   int f = 0, g = 0;
-  Packed s;
-  while (open.pop(f, g, s)) {
-    std::uint16_t& info = table.info(table.find(s));
+  std::uint32_t at = 0;
+  auto finish = [&] {
+    done_ = true;
+    work_.reset();   // the boards it kept are no longer needed
+    return true;
+  };
+  while (out.expansions < slice_end) {
+    if (!open.pop(f, g, at)) {
+      out.exhausted = true;
+      return finish();
+    }
+    const Packed s = table.key(at);
+    std::uint16_t& info = table.info(at);
     if (StateTable::g_of(info) != g || (info & StateTable::kExpanded)) continue;   // a stale copy
     if (puzzle.goal_met(s)) {
       out.solved = true;
       out.moves = path_to(puzzle, table, s);
-      return out;
+      return finish();
     }
     const bool out_of_time = limits.max_seconds > 0 && (out.expansions & 0xffff) == 0 &&
-                             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() >
+                             std::chrono::duration<double>(std::chrono::steady_clock::now() - work_->started).count() >
                                  limits.max_seconds;
     if (out.expansions >= limits.max_expansions || table.size() >= limits.max_states || out_of_time) {
       out.min_open_f = f;
-      return out;
+      return finish();
     }
     info |= StateTable::kExpanded;
     ++out.expansions;
@@ -215,18 +265,25 @@ SearchResult search(const Board& board, const GoalPattern& goal, int g_weight, i
           have_mask[cls] = true;
         }
         const std::uint64_t moved = parent_mask[cls] ^ (std::uint64_t{1} << b) ^ (std::uint64_t{1} << e);
-        h1 = h - costs.get(puzzle, parent_mask[cls], cls) + costs.get(puzzle, moved, cls);
+        h1 = h - work_->costs.get(puzzle, parent_mask[cls], cls) + work_->costs.get(puzzle, moved, cls);
       }
-      const std::size_t at = table.find_or_insert(child, inserted);
-      std::uint16_t& child_info = table.info(at);
+      const std::uint32_t child_at = table.find_or_insert(child, inserted);
+      std::uint16_t& child_info = table.info(child_at);
       if (inserted || g + 1 < StateTable::g_of(child_info)) {
         child_info = StateTable::make(g + 1, m);
-        open.push(g_weight * (g + 1) + h_weight * h1, g + 1, child);
+        open.push(g_weight * (g + 1) + h_weight * h1, g + 1, child_at);
       }
     }
   }
-  out.exhausted = true;
-  return out;
+  return false;
+}
+
+SearchResult search(const Board& board, const GoalPattern& goal, int g_weight, int h_weight,
+                    const SolveLimits& limits) {
+  Search s(board, goal, g_weight, h_weight, limits);
+  while (!s.advance(~std::uint64_t{0} >> 1)) {
+  }
+  return s.result();
 }
 
 std::string shorten(const Board& board, const GoalPattern& goal, const std::string& moves) {
