@@ -209,6 +209,23 @@ std::string code_in(std::string_view pasted) {
   return runs.size() == 1 ? runs.front() : "";
 }
 
+LevelFile code_level_file(const CodeLevel& level, int number, const std::string& solution) {
+  LevelFile file;
+  file.number = number;
+  file.picture = level.name;
+  // Where the levels of each size stand: six columns from x 50, seven rows from y 150.
+  file.origin_x = 50 * (7 - level.board.cols);
+  file.origin_y = 50 * (10 - level.board.rows);
+  file.solution = solution;
+  file.optimal = true;
+  file.lower_bound = static_cast<int>(solution.size());
+  file.board = level.board;
+  file.goal = level.goal;
+  return file;
+}
+
+CodeLevel code_level_of(const LevelFile& file, int par) { return CodeLevel{file.board, file.goal, file.picture, par}; }
+
 std::string_view code_error_text(CodeError error) {
   switch (error) {
     case CodeError::None: return "";

@@ -60,6 +60,12 @@ CodeRead decode_level_code(std::string_view code);
 // after "#level=", or a message with it as one of its words. "" for none.
 std::string code_in(std::string_view pasted);
 
+// The level as a level file holds it, numbered `number`: placed on the
+// screen as the 45 levels of its size are, with `solution` (proven optimal).
+LevelFile code_level_file(const CodeLevel& level, int number, const std::string& solution);
+// A level file's board, goal and picture name, with the par given.
+CodeLevel code_level_of(const LevelFile& file, int par);
+
 // The fragment of a link that opens the game on the level: "level=" and the code.
 inline constexpr std::string_view kLinkFragmentKey = "level=";
 
