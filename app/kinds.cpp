@@ -9,6 +9,7 @@
 #include "daily/kinds.h"
 #include "effects/effects.h"
 #include "leaderboard/kinds.h"
+#include "maker/kinds.h"
 #include "puzzle/blocks.h"
 #include "puzzle/completion.h"
 #include "puzzle/goal_display.h"
@@ -104,6 +105,9 @@ std::vector<KindDef> game_kinds(Game& game) {
 
   // The puzzle of the day.
   for (KindDef& kind : daily_kinds(game)) add(std::move(kind));
+
+  // Made and shared levels.
+  for (KindDef& kind : maker_kinds(game)) add(std::move(kind));
   return kinds;
 }
 

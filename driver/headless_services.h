@@ -117,7 +117,23 @@ class HeadlessDevice : public Device {
   static constexpr std::int64_t kDefaultDate = 1798070400 + 12 * 3600;   // 2026-12-24 12:00 UTC
   bool awake() const { return awake_; }
 
+  // Shared texts go to a clipboard of its own, which a test reads; a page
+  // address set for a test makes links as the web's device does.
+  Shared share_text(const std::string& text) override {
+    clipboard_.push_back(text);
+    return Shared::Clipboard;
+  }
+  const std::vector<std::string>& clipboard() const { return clipboard_; }
+  void set_address(std::string address) { address_ = std::move(address); }
+  std::string link_to(const std::string& fragment) const override {
+    return address_.empty() ? "" : address_ + "#" + fragment;
+  }
+  void set_opening_fragment(std::string fragment) { opening_fragment_ = std::move(fragment); }
+  std::string opening_fragment() const override { return opening_fragment_; }
+
  private:
+  std::vector<std::string> clipboard_;
+  std::string address_, opening_fragment_;
   std::int64_t utc_seconds_ = kDefaultDate;
   std::optional<std::string> udid_;
   std::optional<std::uint64_t> seed_;

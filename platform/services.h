@@ -94,6 +94,9 @@ class DialogHost {
                    const std::string& default_text) = 0;
 };
 
+// Where a text handed to Device::share_text went.
+enum class Shared { Sheet, Clipboard, Nowhere };
+
 class Device {
  public:
   virtual ~Device() = default;
@@ -105,6 +108,17 @@ class Device {
   // The time now, in seconds since 1970-01-01 00:00 UTC: the puzzle of the
   // day follows the UTC date.
   virtual std::int64_t utc_seconds() const = 0;
+
+  // Sharing a short text with other apps (a shared level's code): the
+  // phone's share sheet where there is one, else the clipboard; Nowhere on a
+  // device with neither. A sheet that answers later counts as taken.
+  virtual Shared share_text(const std::string& /*text*/) { return Shared::Nowhere; }
+  // A link that opens the game with `fragment` after the '#' of its address,
+  // where the game has an address (the web); "" elsewhere. The fragment is
+  // never sent to a server.
+  virtual std::string link_to(const std::string& /*fragment*/) const { return {}; }
+  // The fragment (after '#') of the address that opened the game; "" for none.
+  virtual std::string opening_fragment() const { return {}; }
 };
 
 // Everything a backend hands to the runtime. The runtime does not own them.

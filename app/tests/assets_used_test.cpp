@@ -6,6 +6,7 @@
 #include <set>
 
 #include "backends/headless/test_support.h"
+#include "model/level_code.h"
 
 namespace zv {
 namespace {
@@ -30,6 +31,12 @@ TEST(Assets, EverySpriteIsDrawnAndEverySoundPlayedSomewhere) {
     testing::SimHarness h("[SAVE]\n1=" + std::to_string(save) + "\n");
     // Records with stars, read at start-up like the progress.
     h.data.write("records.ini", "[LEVEL1]\nsolved=1\ntime=9\nmoves=4\nstars=2\n");
+    // More than a page of "My levels".
+    std::string mine;
+    for (int par = 1; par <= 8; ++par)
+      mine += "[" + encode_level_code(CodeLevel{{3, 3, "BBBBBBBBo"}, {3, 3, "........B"}, "", par}) + "]\nadded=" +
+              std::to_string(par) + "\n";
+    h.data.write("my_levels.ini", mine);
     collect(h, 62);
     for (const ScreenLayout& screen : h.rt().screens()) {
       h.rt().goto_screen(screen.name);

@@ -24,6 +24,10 @@ std::int64_t DesktopDevice::utc_seconds() const {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
+Shared DesktopDevice::share_text(const std::string& text) {
+  return SDL_SetClipboardText(text.c_str()) == 0 ? Shared::Clipboard : Shared::Nowhere;
+}
+
 void FailingHttp::poll(Runtime& runtime) {
   for (int id : std::exchange(waiting_, {})) runtime.post_http_reply({id, 1, 0, ""});
 }

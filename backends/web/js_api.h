@@ -42,6 +42,8 @@ int zv_js_store_remove(const char* name);
 // Device.
 void zv_js_keep_awake(void);
 void zv_js_random_bytes(std::uint8_t* out, int count);
+int zv_js_share(const char* text);             // 2: share sheet, 1: clipboard, 0: neither
+char* zv_js_page_address(int with_fragment);  // malloc'd; the caller frees
 // Test build only.
 void zv_js_install_test_hooks(void);
 }

@@ -69,4 +69,24 @@ std::int64_t WebDevice::utc_seconds() const {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
+Shared WebDevice::share_text(const std::string& text) {
+  const int way = zv_js_share(text.c_str());
+  return way == 2 ? Shared::Sheet : way == 1 ? Shared::Clipboard : Shared::Nowhere;
+}
+
+namespace {
+
+std::string page_address(bool with_fragment) {
+  char* text = zv_js_page_address(with_fragment ? 1 : 0);
+  std::string out(text ? text : "");
+  std::free(text);
+  return out;
+}
+
+}  // namespace
+
+std::string WebDevice::link_to(const std::string& fragment) const { return page_address(false) + "#" + fragment; }
+
+std::string WebDevice::opening_fragment() const { return page_address(true); }
+
 }  // namespace zv

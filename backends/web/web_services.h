@@ -61,6 +61,9 @@ class WebDevice : public Device {
   void keep_screen_awake() override;
   std::uint64_t changing_seed() override;
   std::int64_t utc_seconds() const override;
+  Shared share_text(const std::string& text) override;
+  std::string link_to(const std::string& fragment) const override;
+  std::string opening_fragment() const override;
 
  private:
   std::string id_;

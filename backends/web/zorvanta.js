@@ -820,6 +820,30 @@ mergeInto(LibraryManager.library, {
     HEAPU8.set(bytes, out);
   },
 
+  // int zv_js_share(const char* text);
+  // Hands the text to the phone's share sheet (2), else copies it (1); 0 for neither.
+  zv_js_share: function (text) {
+    var t = UTF8ToString(text);
+    if (navigator.share) {
+      navigator.share({ text: t }).catch(function () {});
+      return 2;
+    }
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      navigator.clipboard.writeText(t).catch(function () {});
+      return 1;
+    }
+    return 0;
+  },
+
+  // char* zv_js_page_address(int with_fragment);  malloc'd; the caller frees.
+  // The page's own address without its fragment, or the fragment alone (no '#').
+  zv_js_page_address__deps: ['$ZV'],
+  zv_js_page_address: function (with_fragment) {
+    var at = location.href.indexOf('#');
+    if (with_fragment) return ZV.cstr(at < 0 ? '' : location.href.slice(at + 1));
+    return ZV.cstr(at < 0 ? location.href : location.href.slice(0, at));
+  },
+
   // void zv_js_install_test_hooks(void);
   // The test build's window.zorvantaState() and friends.
   zv_js_install_test_hooks__deps: ['$ZV'],

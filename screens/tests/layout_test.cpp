@@ -64,6 +64,9 @@ TEST(Layout, EveryScreenLeadsOnAndIsReachable) {
 
   // Solving a level leads on too: levels 1 to 44 to the won screen, 45 to the closing screen.
   onward["room1"].insert({"win_room", "win_final_room"});
+  // And a level made on the editor: once proven, Play opens its board, whose solve opens its won screen.
+  onward["make_room"].insert("shared_room");
+  onward["shared_room"].insert("shared_win_room");
 
   std::set<std::string> reached{"goto_room"};
   std::vector<std::string> todo{"goto_room"};
