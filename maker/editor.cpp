@@ -248,9 +248,7 @@ bool clear_draft(Maker& maker) {
 
 bool check_draft(Maker& maker) {
   if (!maker.draft_check()) {
-    maker.forget_notice();
     maker.check_draft();
-    maker.game().runtime().say("Checking the level");
   } else if (maker.draft_check()->done()) {
     maker.tell(maker.game().runtime(), verdict_text(maker.draft_check()->result()));
   }

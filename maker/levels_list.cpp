@@ -101,6 +101,7 @@ class LevelsList : public Behaviour {
     out.number("levels", static_cast<double>(maker_.listed.size()));
     out.number("page", maker_.page);
     out.number("checking", maker_.reading_code());
+    out.number("checked", static_cast<double>(maker_.code_checked()));
     out.text("notice", maker_.notice());
   }
 

@@ -23,9 +23,15 @@ SharedLevel first_level(const Game& game) {
 Maker::Maker(Game& game) : game_(game), playing_(first_level(game)) {}
 
 void Maker::check_draft() {
+  forget_notice();
   const CodeLevel level = draft_.level();
   draft_proof_.emplace(Board::from_grid(level.board), GoalPattern::from_grid(level.goal));
   draft_proof_revision_ = draft_.revision();
+  // What the board itself rules out is known at once; a search takes frames.
+  if (draft_proof_->done())
+    tell(game_.runtime(), verdict_text(draft_proof_->result()));
+  else
+    game_.runtime().say("Checking the level");
 }
 
 const LevelProof* Maker::draft_check() const {

@@ -25,11 +25,6 @@ inline constexpr const char* kSharedScreen = "shared_room";
 inline constexpr const char* kSharedWonScreen = "shared_win_room";
 inline constexpr const char* kMyLevelsScreen = "my_levels_room";
 
-// Boards a check expands in one frame: its slowest slice stays far inside a
-// frame on the desktop and in the browser (bench/proof_bench.cpp), and a
-// check as long as level 44's ends in about eight seconds.
-inline constexpr std::uint64_t kProofSlice = 2'000;
-
 // A level to play from a code: proven, so its par holds.
 struct SharedLevel {
   std::string code;
@@ -78,6 +73,8 @@ class Maker {
   // prove to its par) before it is played. What is wrong goes to notice().
   void read_code(const std::string& pasted);
   bool reading_code() const { return code_check_.has_value(); }
+  // Boards the check of that code has expanded so far.
+  std::uint64_t code_checked() const { return code_check_ ? code_check_->proof.result().expansions : 0; }
   // The code a link opened the game with, taken once a run.
   std::optional<std::string> take_opening_code();
 

@@ -17,6 +17,9 @@ namespace zv {
 
 // Every one of the 45 levels proves within this (level 44 takes 898,603).
 inline constexpr std::uint64_t kProofExpansions = 1'000'000;
+// Boards the game's check expands in one frame: its slowest slice stays far
+// inside a frame on the desktop and in the browser (bench/proof_bench.cpp).
+inline constexpr std::uint64_t kProofSlice = 500;
 
 enum class Verdict {
   Checking,       // not done yet

@@ -40,7 +40,7 @@ class StateTable {
         inserted = false;
         return i;
       }
-    if ((count_ & (kChunk - 1)) == 0) chunks_.push_back(std::make_unique_for_overwrite<Node[]>(kChunk));
+    if ((count_ & (kChunk - 1)) == 0) chunks_.push_back(std::unique_ptr<Node[]>(new Node[kChunk]));
     const auto i = static_cast<std::uint32_t>(count_++);
     node(i) = Node{s, head, 0};
     head = i;
