@@ -52,7 +52,12 @@ const std::array<MakerControlRow, 20> kControls{{
     {"shared_again_o", "again_s", "Play again", play_shared_again},
     {"shared_share_o", "share_s", "Share", share_shared},
     {"shared_done_o", "back_s", "Back", leave_shared, nullptr, Press::Back},
-    {"my_levels_back_o", "back_s", "Back", [](Maker& m) { return go(m, kMakeScreen); }, nullptr, Press::Back},
+    {"my_levels_back_o", "back_s", "Back",
+     [](Maker& m) {
+       m.forget_code();
+       return go(m, kMakeScreen);
+     },
+     nullptr, Press::Back},
     {"my_levels_more_o", "more_levels_s", "More levels", next_page, more_pages},
     {"play_code_o", "play_code_s", "Play a code", ask_code},
 }};

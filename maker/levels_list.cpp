@@ -50,8 +50,8 @@ class LevelRow : public Behaviour {
     const Runtime& rt = self.runtime();
     canvas.draw_self(self);
     maker_text(canvas, rt, self.x - 40, self.y - 34, title_of(*l), "font1");
-    maker_text(canvas, rt, self.x - 40, self.y + 6, bests_of(*l), "font2");
-    if (l->solved) draw_rating(canvas, l->best_stars, self.x + 210, self.y, 34, 0.6);
+    if (l->solved) draw_rating(canvas, l->best_stars, self.x + 210, self.y - 16, 34, 0.6);
+    maker_text(canvas, rt, self.x, self.y + 6, bests_of(*l), "font2");
   }
   void describe(FieldSink& out) const override { out.text("code", entry() ? entry()->code : ""); }
   std::string focus_words() const override {

@@ -73,6 +73,8 @@ class Maker {
   // prove to its par) before it is played. What is wrong goes to notice().
   void read_code(const std::string& pasted);
   bool reading_code() const { return code_check_.has_value(); }
+  // The player left before the check was over: the code is forgotten.
+  void forget_code() { code_check_.reset(); }
   // Boards the check of that code has expanded so far.
   std::uint64_t code_checked() const { return code_check_ ? code_check_->proof.result().expansions : 0; }
   // The code a link opened the game with, taken once a run.

@@ -2,19 +2,12 @@
 
 #include <algorithm>
 
+#include "game/records.h"
 #include "model/board.h"
 
 namespace zv {
 
 namespace {
-
-constexpr double kMostRecorded = 1e9;   // as records.ini: past this a number is no record
-
-std::optional<double> recorded(const IniFile& ini, const std::string& section, const char* key) {
-  const double v = ini.read_number(section, key, -1);
-  if (v < 0 || v > kMostRecorded) return std::nullopt;
-  return v;
-}
 
 // Whether the slides take the level's board to its goal.
 bool solves(const CodeLevel& level, const std::string& slides) {
