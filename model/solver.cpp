@@ -11,30 +11,30 @@ namespace zv::levels {
 
 namespace {
 
-// Seen boards, chained from a fixed number of buckets chosen from the
-// budget, their nodes in chunks that never move. It never rehashes, so a
-// search advanced a slice at a time (the game's check of a level made on the
+// Seen boards, chained from buckets, their nodes in chunks that never move.
+// The buckets double as the boards grow, a few at a time with every board
+// stored: bucket i of one table splits into buckets 2i and 2i + 1 of the
+// next, and the next is written only as buckets split. No one board ever
+// pays for a whole rehash or a whole table's first fill, so a search
+// advanced a slice at a time (the game's check of a level made on the
 // device) takes about the same time in every slice. Per board: the fewest
-// slides found so far (g), the last slide of that path and whether the board
-// has been expanded.
+// slides found so far (g), the last slide of that path and whether the
+// board has been expanded.
 class StateTable {
  public:
   static constexpr std::uint16_t kExpanded = 1u << 14;
   static constexpr std::uint32_t kNone = ~std::uint32_t{0};
 
-  // Room for about `boards` boards at one node a bucket; within 2^10..2^24 buckets.
-  explicit StateTable(std::uint64_t boards) {
-    int bits = 10;
-    while (bits < 24 && (std::uint64_t{1} << bits) < boards) ++bits;
-    heads_.assign(std::size_t{1} << bits, kNone);
-    shift_ = 64 - bits;
+  StateTable() : heads_(new std::uint32_t[std::size_t{1} << kFirstBits]) {
+    std::fill(heads_.get(), heads_.get() + (std::size_t{1} << kFirstBits), kNone);
   }
 
   std::size_t size() const { return count_; }
 
   // Node of s, inserting it (with info 0) when new.
   std::uint32_t find_or_insert(const Packed& s, bool& inserted) {
-    std::uint32_t& head = heads_[bucket(s)];
+    grow();
+    std::uint32_t& head = head_of(hash(s));
     for (std::uint32_t i = head; i != kNone; i = node(i).next)
       if (node(i).key == s) {
         inserted = false;
@@ -47,8 +47,8 @@ class StateTable {
     inserted = true;
     return i;
   }
-  std::uint32_t find(const Packed& s) const {
-    std::uint32_t i = heads_[bucket(s)];
+  std::uint32_t find(const Packed& s) {
+    std::uint32_t i = head_of(hash(s));
     while (i != kNone && !(node(i).key == s)) i = node(i).next;
     return i;
   }
@@ -68,20 +68,53 @@ class StateTable {
     std::uint16_t info;
   };
   static constexpr std::size_t kChunk = std::size_t{1} << 16;
+  static constexpr int kFirstBits = 10;
+  static constexpr int kSplitsPerBoard = 2;   // splits the next table before the boards double again
 
-  std::size_t bucket(const Packed& s) const {
+  static std::uint64_t hash(const Packed& s) {
     std::uint64_t h = s.w[0] * 0x9e3779b97f4a7c15ull ^ (s.w[1] + 0x632be59bd9b4e019ull) * 0xbf58476d1ce4e5b9ull;
     h ^= h >> 31;
     h *= 0x94d049bb133111ebull;
-    return static_cast<std::size_t>((h ^ (h >> 29)) >> shift_);
+    return h ^ (h >> 29);
+  }
+  // The top bits choose the bucket: those of the table, or of the next one
+  // for a bucket that has split already.
+  std::uint32_t& head_of(std::uint64_t h) {
+    const std::size_t at = static_cast<std::size_t>(h >> (64 - bits_));
+    if (next_ && at < split_) return next_[static_cast<std::size_t>(h >> (63 - bits_))];
+    return heads_[at];
+  }
+  // At one board a bucket the next table starts; each board stored splits
+  // a few more buckets into it, and once all have split it is the table.
+  void grow() {
+    const std::size_t buckets = std::size_t{1} << bits_;
+    if (!next_) {
+      if (count_ < buckets || bits_ >= 30) return;
+      next_.reset(new std::uint32_t[2 * buckets]);
+      split_ = 0;
+    }
+    for (int k = 0; k < kSplitsPerBoard && split_ < buckets; ++k, ++split_) {
+      std::uint32_t* low = &next_[2 * split_];
+      low[0] = low[1] = kNone;
+      for (std::uint32_t i = heads_[split_], after; i != kNone; i = after) {
+        after = node(i).next;
+        std::uint32_t& head = low[(hash(node(i).key) >> (63 - bits_)) & 1];
+        node(i).next = head;
+        head = i;
+      }
+    }
+    if (split_ < buckets) return;
+    heads_ = std::move(next_);
+    ++bits_;
   }
   Node& node(std::uint32_t i) { return chunks_[i / kChunk][i % kChunk]; }
   const Node& node(std::uint32_t i) const { return chunks_[i / kChunk][i % kChunk]; }
 
-  std::vector<std::uint32_t> heads_;
+  std::unique_ptr<std::uint32_t[]> heads_, next_;
+  int bits_ = kFirstBits;
+  std::size_t split_ = 0;   // buckets of heads_ already split into next_
   std::vector<std::unique_ptr<Node[]>> chunks_;
   std::size_t count_ = 0;
-  int shift_ = 54;
 };
 
 // Open boards (their nodes) by f, then by g; the deepest of the smallest f comes first.
@@ -177,7 +210,6 @@ struct Search::Work {
         limits(lim),
         g_weight(gw),
         h_weight(hw),
-        table(std::min(2 * lim.max_expansions, lim.max_states)),
         // Room for about as many class sets as the search can meet, no more.
         costs(std::min({puzzle.ok() ? puzzle.arrangements() : 0.0, 4.0 * static_cast<double>(lim.max_expansions),
                         static_cast<double>(lim.max_cached_bounds)})) {}
