@@ -35,7 +35,12 @@ bool go(Maker& maker, const char* screen) {
 }
 
 const std::array<MakerControlRow, 20> kControls{{
-    {"make_back_o", "back_s", "Back", [](Maker& m) { return go(m, kMenuScreen); }, nullptr, Press::Back},
+    {"make_back_o", "back_s", "Back",
+     [](Maker& m) {
+       m.forget_unfinished_check();
+       return go(m, kMenuScreen);
+     },
+     nullptr, Press::Back},
     {"make_name_o", "name_s", "Name the level", ask_name},
     {"make_narrower_o", "less_s", "Narrower", [](Maker& m) { return resize_draft(m, -1, 0); }},
     {"make_wider_o", "more_s", "Wider", [](Maker& m) { return resize_draft(m, 1, 0); }},

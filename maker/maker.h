@@ -75,6 +75,10 @@ class Maker {
   bool reading_code() const { return code_check_.has_value(); }
   // The player left before the check was over: the code is forgotten.
   void forget_code() { code_check_.reset(); }
+  // The player left the editor: a check not over gives its memory back.
+  void forget_unfinished_check() {
+    if (draft_proof_ && !draft_proof_->done()) draft_proof_.reset();
+  }
   // Boards the check of that code has expanded so far.
   std::uint64_t code_checked() const { return code_check_ ? code_check_->proof.result().expansions : 0; }
   // The code a link opened the game with, taken once a run.
