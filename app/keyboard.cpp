@@ -54,6 +54,8 @@ FocusRing* ring(Runtime& rt, bool make) {
   return o ? o->as<FocusRing>() : nullptr;
 }
 
+// A control that says what it is (a day of the calendar, a row of a ranking,
+// a cell of the editor) says it as the focus comes to it.
 void focus_on(Runtime& rt, FocusRing& ring, const Object& control) {
   ring.target_ = control.id();
   if (const std::string words = control.behaviour() ? control.behaviour()->focus_words() : ""; !words.empty())
@@ -125,7 +127,7 @@ bool level_key(Game& game, Key key, bool ctrl) {
 }
 
 void on_key(Game& game, const KeyEvent& e) {
-  if (!e.down) return;
+  if (!e.down || game.files_unread()) return;
   Runtime& rt = game.runtime();
   const bool ctrl = rt.key_held(Key::Ctrl);
   if (e.key == Key::Ctrl || e.key == Key::Shift) return;

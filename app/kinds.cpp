@@ -22,6 +22,7 @@
 #include "screens/labels.h"
 #include "screens/records_display.h"
 #include "screens/results.h"
+#include "screens/sound_notice.h"
 #include "screens/startup.h"
 
 namespace zv {
@@ -105,6 +106,9 @@ std::vector<KindDef> game_kinds(Game& game) {
 
   // The puzzle of the day.
   for (KindDef& kind : daily_kinds(game)) add(std::move(kind));
+
+  // The sound switch's notice, wherever it is switched.
+  add({kSoundNoticeKind, "", 0, true, [g] { return make_sound_notice(*g); }});
 
   // Made and shared levels.
   for (KindDef& kind : maker_kinds(game)) add(std::move(kind));

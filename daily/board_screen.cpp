@@ -9,7 +9,7 @@ namespace zv {
 
 void DailyBoard::on_create(Object& self) {
   Runtime& rt = self.runtime();
-  daily_ = &play_.level_of(play_.today(rt));
+  daily_ = &play_.level_of(day_ == DailyBoardDay::Today ? play_.today(rt) : play_.past_day(rt));
   play_.board_level = daily_->level;
   LevelController::on_create(self);   // a new board and its play
   start_visit(play_.game(), 0);        // moves count from here
@@ -25,14 +25,27 @@ void DailyBoard::on_level_end(LevelEnd how) {
   // The same replay the service makes; a run it refuses is not kept.
   result_ = daily::check_run(daily_->puzzle.board, daily_->puzzle.goal, play().log(), solved_frame());
   if (!result_.proven) return;
+  Runtime& rt = game_.runtime();
+  const int stars = stars_for(result_.moves, daily_->puzzle.par, false);
+  if (day_ == DailyBoardDay::Past) {
+    note_solved_later(rt, daily_->puzzle.date, stars);
+    return;
+  }
   const DailyRecord record{daily::format_date(daily_->puzzle.date), result_.moves, result_.frames,
                            daily::format_run(play().log()), true};
-  if (keep_daily_play(game_.runtime(), record)) play_.queue().add(record);
+  if (keep_daily_play(rt, record)) play_.queue().add(record);
+  note_solved_on_the_day(rt, daily_->puzzle.date, stars);
 }
 
 void DailyBoard::complete(Object& self) {
-  play_.showing_yesterday = false;
   game_.state().paus = 0;
+  if (day_ == DailyBoardDay::Past) {
+    const daily::Date& d = daily_->puzzle.date;
+    play_.calendar_month = daily::Date{d.year, d.month, 1};
+    self.runtime().goto_screen(kCalendarScreen);
+    return;
+  }
+  play_.showing_yesterday = false;
   self.runtime().goto_screen(kDailyRankScreen);
 }
 

@@ -1,6 +1,7 @@
 #include "daily/daily_play.h"
 
 #include "leaderboard/requests.h"
+#include "puzzle/level_actions.h"
 #include "protocol/daily_format.h"
 
 namespace zv {
@@ -51,6 +52,23 @@ int DailyPlay::request_ranking(Runtime& runtime, const daily::Date& date) {
                            std::string(kFormContentType));
 }
 
+daily::Date DailyPlay::past_day(Runtime& runtime) const { return chosen_past_day.value_or(yesterday(runtime)); }
+
+int DailyPlay::stars_of(const daily::Date& date, int moves) {
+  return stars_for(moves, level_of(date).puzzle.par, false);
+}
+
+DayMarks DailyPlay::marks(Runtime& runtime) {
+  return read_day_marks(runtime, [this](const daily::Date& date, int moves) { return stars_of(date, moves); });
+}
+
+int DailyPlay::request_run(Runtime& runtime, const daily::Date& date, int rank) {
+  const GameSettings& s = game_.settings();
+  return runtime.http_post(s.service_url + std::string(daily_format::kRunPath),
+                           daily_run_body(device_id(runtime), s.client_value, daily::format_date(date), rank),
+                           std::string(kFormContentType));
+}
+
 int DailyPlay::send_play(Runtime& runtime, const std::string& date, const std::string& run, std::int64_t frames) {
   const GameSettings& s = game_.settings();
   return runtime.http_post(
@@ -67,6 +85,11 @@ std::string daily_submit_body(std::string_view id, std::string_view name, std::s
 
 std::string daily_list_body(std::string_view id, std::string_view client_value, std::string_view date) {
   return "id=" + form_value(id) + "&hash=" + form_value(client_value) + "&date=" + form_value(date);
+}
+
+std::string daily_run_body(std::string_view id, std::string_view client_value, std::string_view date, int rank) {
+  return "id=" + form_value(id) + "&hash=" + form_value(client_value) + "&date=" + form_value(date) +
+         "&rank=" + std::to_string(rank);
 }
 
 }  // namespace zv

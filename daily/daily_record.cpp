@@ -75,20 +75,26 @@ bool keep_daily_play(Runtime& runtime, const DailyRecord& play) {
     ini.write_number(play.date, "moves", play.moves);
     ini.write_number(play.date, "frames", static_cast<double>(play.frames));
     ini.write_text(play.date, "run", play.run);
-    ini.write_number(play.date, "queued", 1);
+    ini.write_number(play.date, "queued", play.queued ? 1 : 0);
   }
   ini.close();
   return better;
 }
 
-std::vector<DailyRecord> queued_daily_plays(Runtime& runtime) {
+std::vector<DailyRecord> daily_records(Runtime& runtime) {
   IniFile& ini = runtime.ini();
   std::vector<DailyRecord> out;
   if (!ini.exists(kDailyFile)) return out;
   ini.open(kDailyFile);
   for (const std::string& d : dates_in(ini))
-    if (std::optional<DailyRecord> r = read_open(ini, d); r && r->queued) out.push_back(*r);
+    if (std::optional<DailyRecord> r = read_open(ini, d)) out.push_back(*r);
   ini.close();
+  return out;
+}
+
+std::vector<DailyRecord> queued_daily_plays(Runtime& runtime) {
+  std::vector<DailyRecord> out = daily_records(runtime);
+  std::erase_if(out, [](const DailyRecord& r) { return !r.queued; });
   return out;
 }
 

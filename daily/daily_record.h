@@ -28,12 +28,16 @@ struct DailyRecord {
 std::optional<DailyRecord> read_daily_record(Runtime& runtime, const std::string& date);
 
 // Keeps a play when it beats the date's stored one (fewer moves, or as many
-// in fewer frames), and queues it to be sent. True when it was kept.
+// in fewer frames), queued to be sent as the record says (a result taken
+// over from a transfer code is not the device's to send). True when it was kept.
 bool keep_daily_play(Runtime& runtime, const DailyRecord& play);
 
 // The dates whose best play waits to be sent, oldest first: every date the
 // file has a section for, whether or not its index names it.
 std::vector<DailyRecord> queued_daily_plays(Runtime& runtime);
+
+// Every date's kept result, oldest first.
+std::vector<DailyRecord> daily_records(Runtime& runtime);
 
 // The service took the play, or refused it for good: it is not sent again
 // (unless a better play of its date was kept since).

@@ -1,7 +1,7 @@
 #pragma once
 // Reads the service's reply with a day's ranking (protocol/daily_format.h):
-// up to ten rows and the player's own rank. Pure; called by the ranking
-// screen (ranking_screen.cpp).
+// up to ten rows and the player's own rank; and the reply with a ranked
+// result's run. Pure; called by the ranking and watch screens.
 
 #include <cstdint>
 #include <optional>
@@ -27,5 +27,13 @@ struct DailyRanking {
 
 // Records that are not of the form are skipped; line feeds are ignored.
 DailyRanking read_daily_reply(std::string_view body);
+
+// The reply with one ranked result's run, to watch.
+struct DailyRunReply {
+  DailyRow row;
+  std::string run;
+  bool operator==(const DailyRunReply&) const = default;
+};
+std::optional<DailyRunReply> read_daily_run_reply(std::string_view body);
 
 }  // namespace zv

@@ -116,14 +116,15 @@ class HeadlessDevice : public Device {
   void set_utc_seconds(std::int64_t seconds) { utc_seconds_ = seconds; }
   static constexpr std::int64_t kDefaultDate = 1798070400 + 12 * 3600;   // 2026-12-24 12:00 UTC
   bool awake() const { return awake_; }
-
-  // Shared texts go to a clipboard of its own, which a test reads; a page
-  // address set for a test makes links as the web's device does.
-  Shared share_text(const std::string& text) override {
-    clipboard_.push_back(text);
-    return Shared::Clipboard;
+  // A clipboard of its own: what the game shared or copied last.
+  Handed share_text(const std::string& text) override { return copy_text(text); }
+  Handed copy_text(const std::string& text) override {
+    clipboard_ = text;
+    return Handed::Copied;
   }
-  const std::vector<std::string>& clipboard() const { return clipboard_; }
+  const std::string& clipboard() const { return clipboard_; }
+
+  // A page address set for a test makes links as the web's device does.
   void set_address(std::string address) { address_ = std::move(address); }
   std::string link_to(const std::string& fragment) const override {
     return address_.empty() ? "" : address_ + "#" + fragment;
@@ -132,12 +133,12 @@ class HeadlessDevice : public Device {
   std::string opening_fragment() const override { return opening_fragment_; }
 
  private:
-  std::vector<std::string> clipboard_;
   std::string address_, opening_fragment_;
   std::int64_t utc_seconds_ = kDefaultDate;
   std::optional<std::string> udid_;
   std::optional<std::uint64_t> seed_;
   bool awake_ = false;
+  std::string clipboard_;
 };
 
 }  // namespace zv

@@ -16,6 +16,7 @@ inline constexpr const char* kWonScreen = "win_room";
 inline constexpr const char* kLostScreen = "lose_room";
 inline constexpr const char* kClosingScreen = "win_final_room";
 inline constexpr const char* kHiscoreScreen = "DRAW_HISCORE";
+inline constexpr const char* kStatsScreen = "stats_room";
 
 // The screen of level N: room1 … room20, room_21 … room_45.
 std::string level_screen_name(int level);
@@ -24,5 +25,7 @@ std::string level_screen_name(int level);
 inline constexpr const char* kFadeInKind = "black_fade_in_o";
 inline constexpr const char* kStarKind = "star_o";
 inline constexpr const char* kStar2Kind = "star2_o";
+// The short notice of the sound switch (screens/), made wherever it is switched.
+inline constexpr const char* kSoundNoticeKind = "sound_notice_o";
 
 }  // namespace zv

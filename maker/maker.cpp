@@ -118,11 +118,11 @@ void Maker::solved(Runtime& runtime, const SharedResult& result) {
 }
 
 void Maker::share(Runtime& runtime, const SharedLevel& level) {
-  const Shared way = runtime.device().share_text(share_text(runtime.device(), level));
+  const Handed way = runtime.device().share_text(share_text(runtime.device(), level));
   shown_code_ = level.code;
-  tell(runtime, way == Shared::Sheet       ? "Shared"
-                : way == Shared::Clipboard ? "The code is on the clipboard"
-                                           : "Write the code down to share it");
+  tell(runtime, way == Handed::Shared   ? "Shared"
+                : way == Handed::Copied ? "The code is on the clipboard"
+                                        : "Write the code down to share it");
 }
 
 void Maker::tell(Runtime& runtime, std::string words) {

@@ -22,6 +22,9 @@ struct Date {
   bool operator==(const Date&) const = default;
 };
 
+// The first puzzle of the day: the calendar of past days begins here.
+inline constexpr Date kFirstDay{2026, 12, 1};
+
 // "YYYY-MM-DD", years 2000..9999; nothing for anything else (or 2025-02-30).
 std::optional<Date> parse_date(std::string_view text);
 std::string format_date(const Date& date);
@@ -30,6 +33,8 @@ std::int64_t day_number(const Date& date);
 Date date_of_day(std::int64_t day);
 // The UTC date of a Unix time in seconds.
 Date utc_date(std::int64_t unix_seconds);
+// 28 … 31; `month` 1..12.
+int days_in_month(int year, int month);
 // 0 Monday … 6 Sunday.
 int weekday(const Date& date);
 std::string_view weekday_name(const Date& date);

@@ -177,6 +177,13 @@ std::vector<std::string> IniFile::sections() const {
   return out;
 }
 
+std::vector<std::string> IniFile::keys(const std::string& section) const {
+  std::vector<std::string> out;
+  if (auto it = data_.find(section); it != data_.end())
+    for (const auto& [key, value] : it->second) out.push_back(key);
+  return out;
+}
+
 bool IniFile::close() {
   bool ok = true;
   if (open_ && dirty_ && files_)

@@ -44,6 +44,8 @@ class IniFile {
   void remove_section(const std::string& section);
   // The names of the open file's sections, in name order.
   std::vector<std::string> sections() const;
+  // The keys of one of its sections, in name order.
+  std::vector<std::string> keys(const std::string& section) const;
   // Writes the file if anything was written since open; returns false when that failed.
   bool close();
   bool remove(const std::string& name);

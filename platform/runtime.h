@@ -61,8 +61,8 @@ class Behaviour {
   virtual void on_dialog_answer(Object&, const DialogAnswer&) {}
   virtual void on_draw(Object& self, Canvas& canvas);
   virtual void describe(FieldSink&) const {}
-  // What a screen reader says as the keyboard focus comes to the object; ""
-  // for nothing (the screen's title says what the screen's controls are).
+  // What a screen reader says when the keyboard focus comes to the object
+  // ("" for nothing: the screen's words stay).
   virtual std::string focus_words() const { return {}; }
   // While the runtime holds the simulation only objects that answer true
   // get pointer events and per-frame updates (a pause panel).

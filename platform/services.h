@@ -94,8 +94,9 @@ class DialogHost {
                    const std::string& default_text) = 0;
 };
 
-// Where a text handed to Device::share_text went.
-enum class Shared { Sheet, Clipboard, Nowhere };
+// What became of a text handed to the player: the share sheet took it, it
+// is on the clipboard, or the device can do neither.
+enum class Handed { Nowhere, Shared, Copied };
 
 class Device {
  public:
@@ -108,11 +109,12 @@ class Device {
   // The time now, in seconds since 1970-01-01 00:00 UTC: the puzzle of the
   // day follows the UTC date.
   virtual std::int64_t utc_seconds() const = 0;
+  // A line the player passes on: the device's share sheet where it has one,
+  // else the clipboard.
+  virtual Handed share_text(const std::string& text) { return copy_text(text); }
+  // Text on the clipboard, for the player to paste elsewhere.
+  virtual Handed copy_text(const std::string& /*text*/) { return Handed::Nowhere; }
 
-  // Sharing a short text with other apps (a shared level's code): the
-  // phone's share sheet where there is one, else the clipboard; Nowhere on a
-  // device with neither. A sheet that answers later counts as taken.
-  virtual Shared share_text(const std::string& /*text*/) { return Shared::Nowhere; }
   // A link that opens the game with `fragment` after the '#' of its address,
   // where the game has an address (the web); "" elsewhere. The fragment is
   // never sent to a server.

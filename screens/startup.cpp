@@ -24,6 +24,7 @@ class StartUp : public Behaviour {
     s.time1 = 0;
     s.fintimer = 0;
     s.namelocal = "gggg";
+    game_.set_files_read(false);
   }
 
   void on_timer(Object& self, int timer) override {
@@ -31,6 +32,7 @@ class StartUp : public Behaviour {
       load_progress(self.runtime(), game_.state());
       load_records(self.runtime(), game_.records());
       self.runtime().audio().set_muted(game_.records().muted);
+      game_.set_files_read(true);
       self.set_timer(1, 60);
       self.runtime().device().keep_screen_awake();
     } else if (timer == 1) {

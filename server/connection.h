@@ -201,9 +201,9 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
       if (method != "POST") return answer(405, reason_text(405), "Allow: POST\r\n");
       return path == reply_format::kSubmitPath ? submit() : list();
     }
-    if (path == daily_format::kSubmitPath || path == daily_format::kListPath) {
+    if (path == daily_format::kSubmitPath || path == daily_format::kListPath || path == daily_format::kRunPath) {
       if (method != "POST") return answer(405, reason_text(405), "Allow: POST\r\n");
-      return daily(path == daily_format::kSubmitPath);
+      return daily(path);
     }
     if (path == "/healthz") {
       if (method != "GET" && method != "HEAD") return answer(405, reason_text(405), "Allow: GET\r\n");
@@ -265,16 +265,18 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
     send(list_reply_->response, 200);
   }
 
-  // A daily submit or list: checked, replayed and stored on the daily
-  // threads; answered back on this connection's.
-  void daily(bool submit) {
-    RateLimiter& limit = submit ? core_.daily_submit_limit : core_.daily_list_limit;
+  // A daily submit, list or run: checked, replayed and stored (or read) on
+  // the daily threads; answered back on this connection's.
+  void daily(const std::string& path) {
+    const bool submit = path == daily_format::kSubmitPath, run = path == daily_format::kRunPath;
+    RateLimiter& limit = submit ? core_.daily_submit_limit : run ? core_.daily_run_limit : core_.daily_list_limit;
     if (!limit.allow(client_address())) return answer(429, reason_text(429));
     waiting_.emplace(lowest().get_executor());
     deadline_ = Clock::time_point::max();
     asio::post(core_.daily_work.executor(), [self = this->shared_from_this(), ex = lowest().get_executor(), submit,
-                                  body = parser_->body]() mutable {
-      DailyReply reply = submit ? self->core_.daily.submit(body) : self->core_.daily.list(body);
+                                  run, body = parser_->body]() mutable {
+      Core& core = self->core_;
+      DailyReply reply = submit ? core.daily.submit(body) : run ? core.daily_runs->reply(body, core.rules) : core.daily.list(body);
       asio::post(ex, [self = std::move(self), reply = std::move(reply)] {
         self->waiting_.reset();
         if (!reply.log.empty()) self->core_.log("store error: " + one_line(reply.log.c_str()));

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "server/daily_endpoints.h"
+#include "server/daily_runs.h"
 #include "server/daily_store.h"
 #include "server/daily_work.h"
 #include "server/list_cache.h"
@@ -40,6 +41,8 @@ struct Core {
         daily(rules, *daily_store),
         daily_submit_limit(s.submit_limit),
         daily_list_limit(s.list_limit),
+        daily_runs(open_daily_runs(s.db)),
+        daily_run_limit(s.list_limit),
         metrics(s.admin_listen.empty() ? nullptr : std::make_unique<Metrics>()),
         request_log(s.log_format == "json" ? LogFormat::kJson : LogFormat::kText, l, metrics.get()),
         moderation_store(open_moderation_store(s.db)),
@@ -97,6 +100,9 @@ struct Core {
   DailyEndpoints daily;
   RateLimiter daily_submit_limit;
   RateLimiter daily_list_limit;
+  // A ranked result's run, to watch: its own connection, the list's limit.
+  std::unique_ptr<DailyRuns> daily_runs;
+  RateLimiter daily_run_limit;
   DailyWork daily_work{2};
   std::atomic<std::shared_ptr<boost::asio::ssl::context>> tls;  // for new connections
   std::atomic<bool> writes_failing{false};

@@ -14,7 +14,7 @@ namespace zv::server {
 namespace {
 
 constexpr std::size_t kEndpoints = static_cast<std::size_t>(Endpoint::kCount);
-constexpr const char* kEndpointNames[kEndpoints] = {"submit", "list", "daily_submit", "daily_list", "healthz", "other"};
+constexpr const char* kEndpointNames[kEndpoints] = {"submit", "list", "daily_submit", "daily_list", "daily_run", "healthz", "other"};
 
 using Counter = std::atomic<std::uint64_t>;
 
@@ -50,6 +50,7 @@ Endpoint endpoint_of(std::string_view path) {
   if (path == reply_format::kListPath) return Endpoint::kList;
   if (path == daily_format::kSubmitPath) return Endpoint::kDailySubmit;
   if (path == daily_format::kListPath) return Endpoint::kDailyList;
+  if (path == daily_format::kRunPath) return Endpoint::kDailyRun;
   if (path == "/healthz") return Endpoint::kHealth;
   return Endpoint::kOther;
 }

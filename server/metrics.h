@@ -17,7 +17,7 @@
 namespace zv::server {
 
 // The endpoints the metrics tell apart; kOther is every other path.
-enum class Endpoint : std::uint8_t { kSubmit, kList, kDailySubmit, kDailyList, kHealth, kOther, kCount };
+enum class Endpoint : std::uint8_t { kSubmit, kList, kDailySubmit, kDailyList, kDailyRun, kHealth, kOther, kCount };
 Endpoint endpoint_of(std::string_view path);
 
 // Gauges read at scrape time from the parts that keep them.

@@ -31,6 +31,8 @@ TEST(Assets, EverySpriteIsDrawnAndEverySoundPlayedSomewhere) {
     testing::SimHarness h("[SAVE]\n1=" + std::to_string(save) + "\n");
     // Records with stars, read at start-up like the progress.
     h.data.write("records.ini", "[LEVEL1]\nsolved=1\ntime=9\nmoves=4\nstars=2\n");
+    // The day solved: its ranking offers the line to share and the player's own run to watch.
+    h.data.write("daily.ini", "[2026-12-24]\nmoves=9\nframes=600\nrun=31L\nqueued=0\n");
     // More than a page of "My levels".
     std::string mine;
     for (int par = 1; par <= 8; ++par)

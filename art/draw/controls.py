@@ -202,6 +202,27 @@ def pause_panel():
     return document(650, 1200, body, defs)
 
 
+def calendar_day(frames=3):
+    """`calendar_day_s`: a day of the calendar, 80 x 80, the number drawn by
+    the game in its top half and the stars under it. Frame 0 a past day not
+    solved (dim), 1 a solved day (brighter, with a gold rim), 2 today (a
+    bright rim): they differ in brightness and outline, not only hue."""
+    looks = [(lighter(PANEL, 0.05), RIM, 0.35, 2),
+             (lighter(PANEL, 0.3), GOLD, 1, 3),
+             (lighter(PANEL, 0.15), "#ffffff", 1, 4)]
+    def frame(i):
+        fill, rim, rim_opacity, width = looks[i]
+        return ('<rect x="4" y="4" width="72" height="72" rx="14" fill="%s" stroke="%s" stroke-opacity="%s" '
+                'stroke-width="%s"/>' % (fill, rim, f(rim_opacity), width))
+    return strip(80, 80, frames, frame)
+
+
+def row_band():
+    """`row_band_s`: behind a ranking's row that can be watched, 600 x 48."""
+    return document(600, 48, '<rect x="2" y="2" width="596" height="44" rx="12" fill="#ffffff" '
+                    'fill-opacity="0.07" stroke="%s" stroke-opacity="0.45" stroke-width="2"/>' % RIM)
+
+
 def tool_pick():
     """`tool_pick_s`, 80 x 80: drawn around the editor's chosen tool, a white
     line inside a gold one (the keyboard focus is gold inside dark)."""

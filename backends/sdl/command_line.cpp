@@ -40,6 +40,10 @@ bool parse_desktop_command_line(int argc, char** argv, DesktopCommandLine* out, 
       out->version = true;
       continue;
     }
+    if (opt == "--first-frame-time") {
+      out->first_frame_time = true;
+      continue;
+    }
     if (i + 1 >= argc) {
       *error = "unknown option or missing value: " + std::string(opt);
       return false;
@@ -73,6 +77,10 @@ bool parse_desktop_command_line(int argc, char** argv, DesktopCommandLine* out, 
     *error = "--screenshot needs --script";
     return false;
   }
+  if (out->first_frame_time && !out->script.empty()) {
+    *error = "--first-frame-time is for play, not --script";
+    return false;
+  }
   return true;
 }
 
@@ -90,6 +98,8 @@ std::string desktop_help(const std::string& version) {
          "  --udid TEXT              use TEXT as this device's id on the leaderboard\n"
          "  --script FILE            test mode: play a driver script instead of the player\n"
          "  --screenshot FRAME:PATH  with --script: write frame FRAME as a PNG (repeatable)\n"
+         "  --first-frame-time       quit once the first frame is shown and print when that\n"
+         "                           was (seconds since 1970; for start-up benchmarks)\n"
          "  -h, --help               show this help and exit\n"
          "  --version                show the version and exit\n"
          "\n"
@@ -98,19 +108,32 @@ std::string desktop_help(const std::string& version) {
          "  arrows, WASD     on a level: slide the block beside the empty cell that way\n"
          "  U, Backspace, Ctrl+Z  undo the last slide;  R  restart;  H  hint\n"
          "  P, Escape        pause (any key or a tap goes on)\n"
-         "  M                music and sounds off and on\n"
+         "  M                music and sounds off and on (\"Sound Off\", \"Sound On\")\n"
          "  Tab, Enter/Space move the focus between the screen's buttons; press it\n"
          "  Escape           back, where the screen has a Back button\n"
          "  game controller  d-pad as the arrows, A as Enter, B as Escape, Start as pause\n"
          "  F11              full screen on and off;  Ctrl+Q  quit\n"
          "  Enter, Escape    answer a question or name prompt: confirm, cancel\n"
          "\n"
-         "Data folder: $XDG_DATA_HOME/zorvanta, by default ~/.local/share/zorvanta:\n"
-         "  save.ini      the progress: levels solved, total time, the player's name\n"
-         "  settings.ini  the leaderboard service's address and CA file (optional)\n"
-         "  install_id    this installation's id on the leaderboard\n"
-         "  window.ini    the window's size, place and full-screen state\n"
-         "  records.ini   best time, fewest moves and stars per level, totals, the sound switch\n";
+         "Data folder: $XDG_DATA_HOME/zorvanta, by default ~/.local/share/zorvanta\n"
+         "(one game at a time on a folder):\n"
+         "  save.ini       the progress: levels solved, total time, the player's name\n"
+         "  records.ini    best time, fewest moves, stars and hints per level, totals,\n"
+         "                 the sound switch\n"
+         "  daily.ini      the best play of each puzzle of the day, and those still to send\n"
+         "  settings.ini   the leaderboard's settings (optional, written by you; below)\n"
+         "  install_id     this installation's id on the leaderboard\n"
+         "  window.ini     the window's size, place and full-screen state\n"
+         "  zorvanta.lock  held while the game runs on the folder\n"
+         "Each file is written whole: NAME.tmpPID beside it while it is written.\n"
+         "\n"
+         "Leaderboard: settings.ini points the game at a service, for example\n"
+         "  [leaderboard]\n"
+         "  url = https://scores.example.org     the service (default https://localhost:8443)\n"
+         "  client = 4817                        the client value the service expects\n"
+         "  ca_file = /etc/zorvanta/ca.pem       an extra CA for a self-hosted service\n"
+         "  connect_timeout = 10                 seconds to connect\n"
+         "  transfer_timeout = 30                seconds for a whole request\n";
 }
 
 }  // namespace zv::sdl

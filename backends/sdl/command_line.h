@@ -22,9 +22,13 @@ struct DesktopCommandLine {
   std::optional<Size> window;
   bool help = false;
   bool version = false;
+  // Quit once the first frame is on screen, printing the wall-clock time it
+  // got there (bench/desktop.sh measures the start-up with it).
+  bool first_frame_time = false;
 };
 
-// What --help prints: the options, the keys and the data folder.
+// What --help prints: the options, the keys, every file of the data folder
+// and the settings that point the game at a leaderboard.
 std::string desktop_help(const std::string& version);
 
 // Fills *out from argv; false with a message on a bad option.

@@ -8,6 +8,7 @@
 
 #include "backends/sdl/dialog_view.h"
 #include "backends/sdl/key_input.h"
+#include "backends/sdl/video_start.h"
 
 namespace zv::sdl {
 
@@ -15,11 +16,10 @@ SdlLibraries::SdlLibraries() {
   // The game itself decides when the screen saver stays off (Device::keep_screen_awake).
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
-  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return;
-  // Game controllers are welcome but not needed: without the subsystem the keyboard still plays.
-  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  if (!start_video(&error)) return;
   IMG_Init(IMG_INIT_PNG);
   ok = TTF_Init() == 0;
+  if (!ok) error = std::string("SDL_ttf did not start: ") + TTF_GetError();
 }
 
 SdlLibraries::~SdlLibraries() {
@@ -32,7 +32,7 @@ Desktop::Desktop(DesktopOptions options)
     : options_(std::move(options)), files_(options_.data_dir), assets_(options_.asset_dir) {
   files_.remove_stale_temporaries();
   if (!sdl_.ok) {
-    error_ = std::string("SDL did not start: ") + SDL_GetError();
+    error_ = sdl_.error;
     return;
   }
   host_ = std::make_unique<Host>(assets_);
@@ -48,14 +48,17 @@ Desktop::Desktop(DesktopOptions options)
     SDL_GetDisplayUsableBounds(0, &usable);
     size = initial_window_size({usable.w, usable.h});
   }
-  // The window opens where it was left, when that is known and still on a display.
+  // The window opens where it was left, pulled back onto a display when it is on none now.
   WindowPlace place;
   const bool restore = options_.remember_window && !options_.window && load_window_place(files_, kMinimumWindow, &place);
   int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (restore) {
     size = {place.w, place.h};
-    if (on_a_display(place)) x = place.x, y = place.y;
+    if (const std::vector<SDL_Rect> displays = usable_displays(); !displays.empty()) {
+      place = pull_onto_display(place, displays);
+      x = place.x, y = place.y;
+    }
     if (place.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   }
   window_ = SDL_CreateWindow("Zorvanta", x, y, size.w, size.h, flags);
@@ -63,7 +66,6 @@ Desktop::Desktop(DesktopOptions options)
     error_ = std::string("no window: ") + SDL_GetError();
     return;
   }
-  SDL_SetWindowMinimumSize(window_, kMinimumWindow.w, kMinimumWindow.h);
   if (SDL_Surface* icon = IMG_Load((options_.asset_dir + "/icon.png").c_str())) {
     SDL_SetWindowIcon(window_, icon);
     SDL_FreeSurface(icon);
@@ -75,8 +77,11 @@ Desktop::Desktop(DesktopOptions options)
     error_ = std::string("no renderer: ") + SDL_GetError();
     return;
   }
+  // After the renderer: making one may make the window anew, without the hint.
+  SDL_SetWindowMinimumSize(window_, kMinimumWindow.w, kMinimumWindow.h);
   // SDL turns text input on by default; the name prompt turns it on when it opens.
   SDL_StopTextInput();
+  KeysDownAtFocus::listen();
   update_mapping();
 
   painter_ = std::make_unique<Painter>(renderer_, catalogue, options_.asset_dir);
@@ -102,6 +107,9 @@ Desktop::Desktop(DesktopOptions options)
 
 Desktop::~Desktop() {
   if (ok_ && options_.remember_window) {
+    // Where the window manager has put the window by now, told or not.
+    SDL_PumpEvents();
+    note_windowed_place();
     WindowPlace place = windowed_;
     place.fullscreen = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     save_window_place(files_, place);
@@ -199,6 +207,11 @@ bool real_pointer(const SDL_Event& e) {
 
 void Desktop::handle(const SDL_Event& e) {
   if (options_.scripted && real_pointer(e)) return;
+  if (e.type == SDL_SYSWMEVENT) {
+    if (e.syswm.msg) keys_down_at_focus_.window_system_event(*e.syswm.msg);
+    return;
+  }
+  if ((e.type == SDL_KEYDOWN || e.type == SDL_KEYUP) && keys_down_at_focus_.drop(e.key)) return;
   changes_.clear();
   if (pointer_.handle(e, mapping_, &changes_)) {
     for (const PointerEvent& p : changes_) route(p);
@@ -322,7 +335,13 @@ void Desktop::toggle_fullscreen() {
 void Desktop::note_windowed_place() {
   if (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED))
     return;
+  // SDL tells where the content is; the place kept is the frame's corner,
+  // which is where the window asked to be put comes back to.
+  int top = 0, left = 0;
+  if (SDL_GetWindowBordersSize(window_, &top, &left, nullptr, nullptr) == 0) frame_ = {left, top};
   SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  windowed_.x -= frame_.w;
+  windowed_.y -= frame_.h;
   SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
 }
 

@@ -18,6 +18,7 @@
 #include "backends/sdl/damage.h"
 #include "backends/sdl/desktop_services.h"
 #include "backends/sdl/dialog_overlay.h"
+#include "backends/sdl/keys_down_at_focus.h"
 #include "backends/sdl/letterbox.h"
 #include "backends/sdl/painter.h"
 #include "backends/sdl/pointer_input.h"
@@ -51,6 +52,7 @@ struct SdlLibraries {
   SdlLibraries();
   ~SdlLibraries();
   bool ok = false;
+  std::string error;  // why not, when not ok
 };
 
 class Desktop {
@@ -121,10 +123,12 @@ class Desktop {
   std::unique_ptr<DesktopDevice> device_;
   ScreenMapping mapping_;
   PointerInput pointer_;
+  KeysDownAtFocus keys_down_at_focus_;
   PointerOwner owner_ = PointerOwner::None;
   std::vector<PointerEvent> changes_;
   bool minimised_ = false;
   WindowPlace windowed_;             // the last place and size while not full screen
+  Size frame_;                       // the window manager's frame left of and above the content
   DrawList shown_;                   // what the window shows now
   bool software_ = false;            // SDL's own software renderer: draws only what changed
   bool partial_ = false;             // the last render() drew only `regions_`

@@ -24,8 +24,9 @@ std::int64_t DesktopDevice::utc_seconds() const {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-Shared DesktopDevice::share_text(const std::string& text) {
-  return SDL_SetClipboardText(text.c_str()) == 0 ? Shared::Clipboard : Shared::Nowhere;
+// The desktop has no share sheet: a line to share goes on the clipboard too.
+Handed DesktopDevice::copy_text(const std::string& text) {
+  return SDL_SetClipboardText(text.c_str()) == 0 ? Handed::Copied : Handed::Nowhere;
 }
 
 void FailingHttp::poll(Runtime& runtime) {

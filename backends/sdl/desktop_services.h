@@ -1,6 +1,6 @@
 #pragma once
 // The desktop game's smaller services: the device (install id, screen saver,
-// seed, the clipboard), an HTTP client for builds without one that fails every request,
+// seed, clipboard), an HTTP client for builds without one that fails every request,
 // and the data folder. Built by Desktop (desktop.h).
 
 #include <cstdint>
@@ -20,8 +20,8 @@ class DesktopDevice : public Device {
   void keep_screen_awake() override;
   std::uint64_t changing_seed() override;
   std::int64_t utc_seconds() const override;
-  // The desktop has no share sheet: the clipboard.
-  Shared share_text(const std::string& text) override;
+  // The system clipboard (SDL's), for the share line and the transfer code.
+  Handed copy_text(const std::string& text) override;
 
  private:
   std::optional<std::string> id_;

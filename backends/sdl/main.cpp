@@ -11,6 +11,7 @@
 #include "backends/sdl/asset_folder.h"
 #include "backends/sdl/command_line.h"
 #include "backends/sdl/desktop.h"
+#include "backends/sdl/instance_lock.h"
 #include "backends/sdl/play_loop.h"
 #include "backends/sdl/script_mode.h"
 #include "driver/temp_dir.h"
@@ -99,6 +100,13 @@ int main(int argc, char** argv) {
   // In play the window comes back as it was left, unless a size is asked for.
   options.remember_window = cl.script.empty() && !options.window;
 
+  // Before any file of the folder is read or written.
+  const zv::sdl::InstanceLock lock(options.data_dir);
+  if (lock.held_elsewhere()) {
+    std::cerr << "zorvanta: the game is already running (data folder " << options.data_dir << ")\n";
+    return 1;
+  }
+
   {
     zv::sdl::SavingStore files(options.data_dir);
     options.settings = zv::load_settings(files);
@@ -115,6 +123,6 @@ int main(int argc, char** argv) {
     std::cerr << "zorvanta: " << desktop.error() << "\n";
     return 1;
   }
-  zv::sdl::run_play_loop(desktop);
+  zv::sdl::run_play_loop(desktop, cl.first_frame_time ? &std::cout : nullptr);
   return 0;
 }

@@ -1,6 +1,7 @@
 #include "backends/sdl/play_loop.h"
 
 #include <chrono>
+#include <cstdio>
 #include <thread>
 
 
@@ -18,7 +19,7 @@ double seconds_now() { return std::chrono::duration<double>(Clock::now().time_si
 
 }  // namespace
 
-void run_play_loop(Desktop& desktop) {
+void run_play_loop(Desktop& desktop, std::ostream* first_frame) {
   Host& host = desktop.host();
   while (true) {
     if (desktop.minimised()) {
@@ -39,6 +40,13 @@ void run_play_loop(Desktop& desktop) {
     if (desktop.needs_drawing()) {
       desktop.render();
       desktop.present();
+      if (first_frame) {
+        const double shown = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+        char text[32];
+        std::snprintf(text, sizeof text, "%.6f\n", shown);
+        *first_frame << text << std::flush;
+        return;
+      }
     }
     // With vsync, present() waited for the display. Without it, when nothing
     // was presented, or when the display does not wait (as under a virtual

@@ -1,8 +1,8 @@
 #include "backends/sdl/sdl_audio.h"
 
+#include "backends/sdl/quiet_stderr.h"
+
 #include <SDL.h>
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
@@ -14,30 +14,6 @@ namespace {
 
 constexpr int kChannels = 16;
 
-// While the audio device is looked for, the sound libraries' own messages
-// (several lines per driver tried on a machine without sound) go nowhere;
-// the game says in one line what came of it.
-class QuietStderr {
- public:
-  QuietStderr() {
-    std::fflush(stderr);
-    saved_ = dup(STDERR_FILENO);
-    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    if (saved_ >= 0 && null >= 0) dup2(null, STDERR_FILENO);
-    if (null >= 0) close(null);
-  }
-  ~QuietStderr() {
-    std::fflush(stderr);
-    if (saved_ < 0) return;
-    dup2(saved_, STDERR_FILENO);
-    close(saved_);
-  }
-  QuietStderr(const QuietStderr&) = delete;
-  QuietStderr& operator=(const QuietStderr&) = delete;
-
- private:
-  int saved_ = -1;
-};
 
 bool open_device() {
   QuietStderr quiet;

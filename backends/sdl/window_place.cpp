@@ -51,15 +51,47 @@ bool save_window_place(FileStore& files, const WindowPlace& place) {
   return files.write_atomic(kWindowPlaceFile, format_ini(ini));
 }
 
-bool on_a_display(const WindowPlace& place) {
+std::vector<SDL_Rect> usable_displays() {
+  std::vector<SDL_Rect> out;
+  for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d)
+    if (SDL_Rect bounds; SDL_GetDisplayUsableBounds(d, &bounds) == 0 && bounds.w > 0 && bounds.h > 0)
+      out.push_back(bounds);
+  return out;
+}
+
+bool on_a_display(const WindowPlace& place, const std::vector<SDL_Rect>& displays) {
   const SDL_Rect window{place.x, place.y, place.w, place.h};
-  for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
-    SDL_Rect bounds, meet;
-    if (SDL_GetDisplayUsableBounds(d, &bounds) == 0 && SDL_IntersectRect(&window, &bounds, &meet) &&
-        meet.w >= 64 && meet.h >= 64)
-      return true;
+  for (const SDL_Rect& bounds : displays) {
+    SDL_Rect meet;
+    if (SDL_IntersectRect(&window, &bounds, &meet) && meet.w >= 64 && meet.h >= 64) return true;
   }
   return false;
+}
+
+namespace {
+
+// How far `v` lies outside [lo, hi).
+long long outside(int v, int lo, int hi) { return v < lo ? lo - v : v >= hi ? v - hi + 1 : 0; }
+
+// `start` moved so that [start, start + size) lies in [lo, lo + room), or
+// starts at `lo` when it is larger.
+int fit(int start, int size, int lo, int room) { return size >= room ? lo : std::clamp(start, lo, lo + room - size); }
+
+}  // namespace
+
+WindowPlace pull_onto_display(WindowPlace place, const std::vector<SDL_Rect>& displays) {
+  if (displays.empty() || on_a_display(place, displays)) return place;
+  // The display nearest to the window's centre.
+  const int cx = place.x + place.w / 2, cy = place.y + place.h / 2;
+  const SDL_Rect* nearest = &displays.front();
+  long long best = -1;
+  for (const SDL_Rect& d : displays) {
+    const long long dx = outside(cx, d.x, d.x + d.w), dy = outside(cy, d.y, d.y + d.h);
+    if (best < 0 || dx * dx + dy * dy < best) best = dx * dx + dy * dy, nearest = &d;
+  }
+  place.x = fit(place.x, place.w, nearest->x, nearest->w);
+  place.y = fit(place.y, place.h, nearest->y, nearest->h);
+  return place;
 }
 
 }  // namespace zv::sdl

@@ -42,8 +42,13 @@ int zv_js_store_remove(const char* name);
 // Device.
 void zv_js_keep_awake(void);
 void zv_js_random_bytes(std::uint8_t* out, int count);
-int zv_js_share(const char* text);             // 2: share sheet, 1: clipboard, 0: neither
-char* zv_js_page_address(int with_fragment);  // malloc'd; the caller frees
+// The share sheet (1) or the clipboard (2); 0 when neither took the text.
+int zv_js_share(const char* text);
+// The clipboard (2); 0 when it did not take the text.
+int zv_js_copy(const char* text);
+// The page's address without its fragment (0), or the fragment alone without
+// its '#' (1); malloc'd, the caller frees.
+char* zv_js_page_address(int with_fragment);
 // Test build only.
 void zv_js_install_test_hooks(void);
 }

@@ -69,12 +69,9 @@ std::int64_t WebDevice::utc_seconds() const {
   return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
-Shared WebDevice::share_text(const std::string& text) {
-  const int way = zv_js_share(text.c_str());
-  return way == 2 ? Shared::Sheet : way == 1 ? Shared::Clipboard : Shared::Nowhere;
-}
-
 namespace {
+
+Handed handed(int outcome) { return outcome == 1 ? Handed::Shared : outcome == 2 ? Handed::Copied : Handed::Nowhere; }
 
 std::string page_address(bool with_fragment) {
   char* text = zv_js_page_address(with_fragment ? 1 : 0);
@@ -85,8 +82,10 @@ std::string page_address(bool with_fragment) {
 
 }  // namespace
 
-std::string WebDevice::link_to(const std::string& fragment) const { return page_address(false) + "#" + fragment; }
+Handed WebDevice::share_text(const std::string& text) { return handed(zv_js_share(text.c_str())); }
+Handed WebDevice::copy_text(const std::string& text) { return handed(zv_js_copy(text.c_str())); }
 
+std::string WebDevice::link_to(const std::string& fragment) const { return page_address(false) + "#" + fragment; }
 std::string WebDevice::opening_fragment() const { return page_address(true); }
 
 }  // namespace zv

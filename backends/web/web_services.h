@@ -1,7 +1,7 @@
 #pragma once
 // The web build's services for the runtime: Web Audio, fetch, HTML dialogs,
 // the browser's persistent storage and the device (wake lock, install id,
-// random seed), each a thin layer over backends/web/zorvanta.js. main.cpp
+// random seed, share sheet and clipboard), each a thin layer over backends/web/zorvanta.js. main.cpp
 // makes one BrowserServices for the page's game; replies and answers arrive
 // from JS through its exported functions.
 
@@ -61,7 +61,8 @@ class WebDevice : public Device {
   void keep_screen_awake() override;
   std::uint64_t changing_seed() override;
   std::int64_t utc_seconds() const override;
-  Shared share_text(const std::string& text) override;
+  Handed share_text(const std::string& text) override;
+  Handed copy_text(const std::string& text) override;
   std::string link_to(const std::string& fragment) const override;
   std::string opening_fragment() const override;
 

@@ -2,7 +2,9 @@
 // cannot do itself. Drawing on a 2D canvas from the art's vector drawings
 // (drawn once at the canvas's resolution), text in the game's fonts, Web
 // Audio, fetch, the two dialogs as HTML overlays, pointer input, IndexedDB
-// storage, the screen wake lock, the start-up splash and the live region.
+// storage (and the browser asked to keep it), the screen wake lock, the
+// share sheet and the clipboard, the page's address and fragment (a shared
+// level's link), the start-up splash and the live region.
 // The C prototypes are in backends/web/js_api.h; answers go back through the
 // exported zv_web_* functions of backends/web/main.cpp.
 
@@ -324,9 +326,62 @@ mergeInto(LibraryManager.library, {
           tx.oncomplete = function () { S.db = db; done(); };
           tx.onerror = tx.onabort = function () { useLocal(); done(); };
         };
-      }).then(function () {
-        if (navigator.storage && navigator.storage.persist) navigator.storage.persist().catch(function () {});
-      });
+      }).then(ZV.keepStorage);
+    },
+
+    // Asks the browser to keep the saved files; a refusal is said once on
+    // this device (while its local storage lasts), on the page: a transfer
+    // code is the way to keep the progress then.
+    keepStorage: function () {
+      if (!navigator.storage || !navigator.storage.persist) return;
+      navigator.storage.persist().then(function (kept) {
+        if (kept) return;
+        try {
+          if (localStorage.getItem('zorvanta-storage-told')) return;
+          localStorage.setItem('zorvanta-storage-told', '1');
+        } catch (err) {}
+        ZV.notice('This browser may clear your saved progress. Keep a transfer code: Statistics, Transfer.');
+      }).catch(function () {});
+    },
+
+    // A one-line notice across the top of the page for a few seconds. It is
+    // a live region of its own (the game's says what the game says): in
+    // the page first, its words a moment later, so that they are spoken.
+    notice: function (text) {
+      var band = document.createElement('div');
+      band.setAttribute('role', 'status');
+      band.setAttribute('aria-live', 'polite');
+      band.style.cssText = 'position:fixed;left:0;right:0;top:0;z-index:10;padding:0.6em 1em;' +
+        'background:#141a44;color:#fff;border-bottom:2px solid #a9b8ff;font:bold 15px sans-serif;text-align:center';
+      document.body.appendChild(band);
+      setTimeout(function () { band.textContent = text; }, 100);
+      setTimeout(function () { band.remove(); }, 8000);
+    },
+
+    // Text on the clipboard: the Clipboard API where the page may use it,
+    // else a selected text field copied the old way. True when it went.
+    copyText: function (text) {
+      if (navigator.clipboard && navigator.clipboard.writeText && window.isSecureContext) {
+        navigator.clipboard.writeText(text).catch(function () { ZV.copyByField(text); });
+        return true;
+      }
+      return ZV.copyByField(text);
+    },
+
+    copyByField: function (text) {
+      var field = document.createElement('textarea');
+      field.value = text;
+      field.setAttribute('readonly', '');
+      field.style.cssText = 'position:fixed;left:-1000px;top:0;opacity:0';
+      document.body.appendChild(field);
+      field.select();
+      var done = false;
+      try {
+        done = document.execCommand('copy');
+      } catch (err) {}
+      field.remove();
+      ZV.canvas.focus({ preventScroll: true });
+      return done;
     },
 
     // Commits one file (null: its removal) at once; a write still in flight
@@ -812,27 +867,32 @@ mergeInto(LibraryManager.library, {
     ZV.requestWakeLock();
   },
 
+  // int zv_js_share(const char* text);
+  // The phone's share sheet where there is one (1), else the clipboard (2, or 0 when that fails too).
+  zv_js_share__deps: ['$ZV'],
+  zv_js_share: function (text) {
+    var t = UTF8ToString(text);
+    if (navigator.share) {
+      // A sheet the browser would not open (not the player's cancel) leaves the line on the clipboard.
+      navigator.share({ text: t }).catch(function (e) { if (!e || e.name !== 'AbortError') ZV.copyText(t); });
+      return 1;
+    }
+    return ZV.copyText(t) ? 2 : 0;
+  },
+
+  // int zv_js_copy(const char* text);
+  // The clipboard: 2 when the text went there, 0 when it did not.
+  zv_js_copy__deps: ['$ZV'],
+  zv_js_copy: function (text) {
+    return ZV.copyText(UTF8ToString(text)) ? 2 : 0;
+  },
+
   // void zv_js_random_bytes(uint8_t* out, int count);
   zv_js_random_bytes: function (out, count) {
     var bytes = new Uint8Array(count);
     if (window.crypto && crypto.getRandomValues) crypto.getRandomValues(bytes);
     else for (var i = 0; i < count; ++i) bytes[i] = Math.floor(Math.random() * 256);
     HEAPU8.set(bytes, out);
-  },
-
-  // int zv_js_share(const char* text);
-  // Hands the text to the phone's share sheet (2), else copies it (1); 0 for neither.
-  zv_js_share: function (text) {
-    var t = UTF8ToString(text);
-    if (navigator.share) {
-      navigator.share({ text: t }).catch(function () {});
-      return 2;
-    }
-    if (navigator.clipboard && navigator.clipboard.writeText) {
-      navigator.clipboard.writeText(t).catch(function () {});
-      return 1;
-    }
-    return 0;
   },
 
   // char* zv_js_page_address(int with_fragment);  malloc'd; the caller frees.

@@ -25,14 +25,15 @@ struct DailyGame {
 
   explicit DailyGame(const std::string& date, std::string udid = "phone-1") { start(date, std::move(udid)); }
 
-  // A new run of the game on the same data folder (the queue and results stay).
-  void start(const std::string& date, std::string udid = "phone-1") {
+  // A new run of the game on the same data folder (the queue and results
+  // stay), its clock `time_of_day` seconds into the UTC date (noon by default).
+  void start(const std::string& date, std::string udid = "phone-1", std::int64_t time_of_day = 12 * 3600) {
     SimOptions options;
     options.data_dir = data.path();
     options.asset_dir = ZV_ASSET_DIR;
     options.seed = 7;
     options.udid = std::move(udid);
-    options.utc_seconds = daily::day_number(*daily::parse_date(date)) * 86400 + 12 * 3600;
+    options.utc_seconds = daily::day_number(*daily::parse_date(date)) * 86400 + time_of_day;
     auto recorder = std::make_unique<RecordingHttp>();
     http = recorder.get();
     options.http = std::move(recorder);
@@ -63,6 +64,15 @@ struct DailyGame {
     auto found = instances_of(state(), kind);
     if (found.size() != 1) throw std::runtime_error("expected one " + kind + " on " + rt().screen());
     return found[0];
+  }
+
+  // A tap in the middle of the first object of `kind` on screen, and the frames that show it.
+  void tap(const std::string& kind, int frames = 2) {
+    const Object* o = rt().first(kind);
+    if (!o) throw std::runtime_error("no " + kind + " on " + rt().screen());
+    const Rect r = o->outline();
+    run("down " + std::to_string((r.left + r.right) / 2) + " " + std::to_string((r.top + r.bottom) / 2) +
+        "\nup\nstep " + std::to_string(frames));
   }
 
   // From start-up to the menu, then a tap on the Daily control.

@@ -75,6 +75,37 @@ TEST(StartUp, ANameWithEveryAwkwardCharacterSurvivesWriteRestartAndRead) {
   EXPECT_EQ(again.game_state().fintimer, 321);
 }
 
+// Keys held from the first frame, or pressed before the files are read (a
+// key left down while the game starts), write nothing and switch nothing:
+// the progress and the records stay byte for byte, the sound as it was.
+TEST(StartUp, KeysHeldOrPressedWhileStartingChangeNoFile) {
+  const std::string save = "[SAVE]\n1=4\n2=75\n3=Ann\n";
+  const std::string records = "[SOUND]\nmuted=0\n[TOTAL]\nmoves=120\nhints=3\nplayed=600\n";
+  const char* scripts[] = {
+      "key down M\nkey down Enter\nkey down Escape\nkey down Tab\nkey down Space\nkey down R\nstep 80\n"
+      "key up M\nkey up Enter\nkey up Escape\nkey up Tab\nkey up Space\nkey up R\nstep 2\n",
+      "key M\nstep 81\n",  // pressed in frame 1, before the read of frame 2
+  };
+  for (const char* script : scripts) {
+    SimHarness h(save);
+    h.data.write("records.ini", records);
+    h.run(script);
+    EXPECT_EQ(h.rt().screen(), "menu_room") << script;
+    EXPECT_EQ(h.data.read("save.ini"), save) << script;
+    EXPECT_EQ(h.data.read("records.ini"), records) << script;
+    const auto s = h.state();
+    EXPECT_EQ(s["muted"], false) << script;
+    EXPECT_TRUE(testing::instances_of(s, "sound_notice_o").empty()) << script;
+    EXPECT_EQ(h.game_state().fintimer, 75) << script;
+  }
+  // Once read, M on the start-up screen switches as anywhere.
+  SimHarness h(save);
+  h.data.write("records.ini", records);
+  h.run("step 2\nkey M\nstep 1\n");
+  EXPECT_EQ(h.state()["muted"], true);
+  EXPECT_NE(h.data.read("records.ini").find("moves=\"120\""), std::string::npos) << h.data.read("records.ini");
+}
+
 // Presses and releases the pointer over the reset control.
 std::string tap_reset(SimHarness& h) {
   auto reset = testing::instances_of(h.state(), "reset_o").at(0);

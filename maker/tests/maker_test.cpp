@@ -161,8 +161,7 @@ TEST(Editor, ALevelMadeByKeysAloneIsCheckedPlayedAndShared) {
   EXPECT_EQ(g.rt().spoken(), "Share");
   g.keys("Enter");
   g.h.step(1);
-  ASSERT_EQ(g.h.sim->device().clipboard().size(), 1u);
-  const std::string shared = g.h.sim->device().clipboard().front();
+  const std::string shared = g.h.sim->device().clipboard();
   const CodeRead read = decode_level_code(code_in(shared));
   ASSERT_TRUE(read.level) << shared;
   EXPECT_EQ(read.level->board.letters, "RBBBBBBBo");
@@ -290,8 +289,7 @@ TEST(SharedLevel, ALinkOpensTheGameOnItsLevelOnce) {
   g.tab_to_kind("shared_share_o");
   g.keys("Enter");
   g.h.step(1);
-  ASSERT_EQ(g.h.sim->device().clipboard().size(), 1u);
-  EXPECT_EQ(g.h.sim->device().clipboard().front(),
+  EXPECT_EQ(g.h.sim->device().clipboard(),
             "Zorvanta level \"bow tie\", par 5: " + code + " https://play.example/zorvanta/#level=" + code);
   g.h.run("goto menu_room\nstep 5");
   EXPECT_EQ(g.screen(), "menu_room") << "the link is taken once";

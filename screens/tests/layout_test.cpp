@@ -64,6 +64,8 @@ TEST(Layout, EveryScreenLeadsOnAndIsReachable) {
 
   // Solving a level leads on too: levels 1 to 44 to the won screen, 45 to the closing screen.
   onward["room1"].insert({"win_room", "win_final_room"});
+  // A row of the day's ranking, there once the service answered, opens its run to watch.
+  onward["daily_rank_room"].insert("daily_watch_room");
   // And a level made on the editor: once proven, Play opens its board, whose solve opens its won screen.
   onward["make_room"].insert("shared_room");
   onward["shared_room"].insert("shared_win_room");

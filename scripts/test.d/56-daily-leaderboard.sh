@@ -2,8 +2,9 @@
 # The puzzle of the day against the real leaderboard service over HTTPS: the
 # headless driver plays today's puzzle (the UTC date) from the menu's Daily
 # control, and the day's ranking shows the player first, ahead of a slower
-# run sent with curl; forged runs are refused with 422 and never listed; a
-# play made offline is sent from the menu once the service answers.
+# run sent with curl, whose run she then watches; forged runs are refused
+# with 422 and never listed; a play made offline is sent from the menu once
+# the service answers.
 # Loopback only; cleans up.
 set -eu
 cd "$(dirname "$0")/../.."
@@ -83,6 +84,13 @@ check "the game shows the day's ranking" has_text "$out" "Daily $today"
 check "Dee first" has_text "$out" "1. Dee"
 check "Bob second" has_text "$out" "2. Bob"
 check "Dee's own rank" python3 -c 'import json,sys; s=json.loads(sys.argv[1]); sys.exit(0 if any(x["text"].startswith("You: %s moves" % sys.argv[2]) and x["text"].endswith("rank 1") for x in s["texts"]) else 1)' "$out" "$par"
+
+# Dee watches Bob's run: the service gives it by its rank, and the game
+# plays it on the day's board to the solved board.
+out=$(printf 'step 70\ndown 540 90\nup\nstep 2\ndown 530 1040\nup\nstep 2\nsync\nstep 2\ndown 325 226\nup\nstep 2\nsync\nstep 1200\nstate\n' |
+  timeout 60 "$SIM" --data "$tmp/dee" --seed 3 --udid dee-phone --date "$today" --service "$url" --ca-file "$ca")
+check "Bob's run watched to the solved board" python3 -c 'import json,sys; s=json.loads(sys.argv[1]); w=[i for i in s["instances"] if i["kind"]=="daily_watch_o"]; sys.exit(0 if w and w[0]["rank"]==2 and w[0]["done"]==1 and w[0]["solved"]==1 else 1)' "$out"
+check "a rank no one holds: 404" [ "$(curl -sS -o /dev/null -w '%{http_code}' --cacert "$ca" -d "id=dee-phone&hash=4817&date=$today&rank=9" "$url/quelmira/ShowDailyRun.php")" = 404 ]
 
 # Forged runs: 422, and the list does not change.
 good=$(run today 16)

@@ -136,7 +136,7 @@ TEST_P(OpsTest, MetricsCountAKnownSequenceOfRequests) {
       {"zv_database_errors_total", 0},
       {"zv_refused_connections_total", 0},
       {"zv_max_connections", 16384},
-      {"zv_build_info{version=\"1.0.0\"}", 1},
+      {"zv_build_info{version=\"" ZV_VERSION "\"}", 1},
   };
   for (const auto& e : expected) EXPECT_EQ(sample(m, e.series), e.value) << e.series << "\n" << m;
   EXPECT_GE(sample(m, "zv_submit_batch_size_count"), 1);

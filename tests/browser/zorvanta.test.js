@@ -220,6 +220,13 @@ test('a keyboard plays level 1: Tab and Enter open it, the arrow keys slide its 
   await h.waitForState(page, (s) => s.screen === 'menu2_1_room', 'level select of group 1');
   await pressByKeyboard('no_1');
   await h.waitForState(page, (s) => s.screen === 'room1' && h.resting(s), 'level 1');
+  // M on the level: the notice on the screen, and the live region says it, each time.
+  for (const notice of ['Sound Off', 'Sound On']) {
+    await page.keyboard.press('m');
+    await page.waitForFunction((n) => document.getElementById('live').textContent === n, notice, { timeout: 5000 });
+    await h.waitForState(page, (s) => s.instances.some((i) => i.kind === 'sound_notice_o' && i.text === notice),
+      'the notice ' + notice);
+  }
   const arrows = { L: 'ArrowLeft', R: 'ArrowRight', U: 'ArrowUp', D: 'ArrowDown' };
   for (const move of h.solution(1)) {
     const before = await h.waitForState(page, h.resting, 'the blocks to rest');

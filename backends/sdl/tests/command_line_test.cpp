@@ -4,7 +4,17 @@
 #include <string>
 #include <vector>
 
+#include <fstream>
+#include <iterator>
+
 #include "backends/sdl/command_line.h"
+#include "backends/sdl/instance_lock.h"
+#include "backends/sdl/window_place.h"
+#include "daily/daily_record.h"
+#include "game/install_id.h"
+#include "game/progress.h"
+#include "game/records.h"
+#include "game/settings_file.h"
 
 namespace zv::sdl {
 namespace {
@@ -41,12 +51,28 @@ TEST(CommandLine, HelpAndVersionStandAloneOrAmongOptions) {
   EXPECT_FALSE(parse({"--window"}, &cl, &error)) << "a value is missing";
 }
 
-TEST(CommandLine, HelpNamesTheVersionEveryOptionAndTheDataFolder) {
+// Every file the game keeps in its data folder, and the leaderboard's settings.
+const std::vector<std::string> kFilesAndSettings = {
+    kProgressFile, kRecordsFile, kDailyFile, kSettingsFile, kInstallIdFile, kWindowPlaceFile, kLockFile,
+    "[leaderboard]", "url", "client", "ca_file", "connect_timeout", "transfer_timeout"};
+
+TEST(CommandLine, HelpNamesTheVersionEveryOptionEveryFileAndTheLeaderboardSettings) {
   const std::string help = desktop_help("9.8.7");
   for (const char* word : {"9.8.7", "--data", "--assets", "--window", "--seed", "--udid", "--script", "--screenshot",
-                           "--help", "--version", "F11", "Keys:", "XDG_DATA_HOME", "save.ini", "settings.ini",
-                           "install_id", "window.ini"})
+                           "--first-frame-time", "--help", "--version", "F11", "Keys:", "XDG_DATA_HOME"})
     EXPECT_NE(help.find(word), std::string::npos) << word;
+  for (const std::string& word : kFilesAndSettings) EXPECT_NE(help.find(word), std::string::npos) << word;
+}
+
+TEST(CommandLine, TheManPageNamesEveryFileAndTheLeaderboardSettings) {
+  std::ifstream in(ZV_SOURCE_DIR "/linux/zorvanta.6");
+  const std::string page((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(page.empty());
+  for (const std::string& word : kFilesAndSettings) {
+    // Roff escapes the hyphens and underscores stand as they are.
+    EXPECT_NE(page.find(word), std::string::npos) << word;
+  }
+  EXPECT_NE(page.find("\\-\\-first\\-frame\\-time"), std::string::npos);
 }
 
 }  // namespace

@@ -40,6 +40,30 @@ TEST(WindowPlace, ABadFileIsNoPlaceAndASmallSizeGrowsToTheLeast) {
   EXPECT_EQ(out, (WindowPlace{1, 2, kMinimumWindow.w, kMinimumWindow.h, false}));
 }
 
+TEST(WindowPlace, APlaceOnNoDisplayIsPulledOntoTheNearest) {
+  const std::vector<SDL_Rect> one{{0, 0, 1920, 1080}};
+  const std::vector<SDL_Rect> two{{0, 0, 1920, 1080}, {1920, 0, 1280, 1024}};
+  struct Case {
+    WindowPlace place;
+    const std::vector<SDL_Rect>& displays;
+    WindowPlace want;
+  };
+  const Case cases[] = {
+      {{100, 50, 650, 1000, false}, one, {100, 50, 650, 1000, false}},     // on it: as it is
+      {{1800, 1000, 650, 900, false}, one, {1800, 1000, 650, 900, false}},  // a 64-point corner shows
+      {{3000, 200, 650, 900, false}, one, {1270, 180, 650, 900, false}},    // a display gone on the right
+      {{-900, -700, 650, 900, true}, one, {0, 0, 650, 900, true}},          // far up left
+      {{400, 5000, 650, 900, false}, two, {400, 180, 650, 900, false}},     // below the first
+      {{3300, 900, 650, 900, false}, two, {2550, 124, 650, 900, false}},    // right of the second
+      {{5000, 100, 2000, 1200, false}, two, {1920, 0, 2000, 1200, false}},  // larger than the display
+      {{5000, 100, 650, 900, false}, {}, {5000, 100, 650, 900, false}},     // no display known
+  };
+  for (const Case& c : cases) {
+    const WindowPlace got = pull_onto_display(c.place, c.displays);
+    EXPECT_EQ(got, c.want) << c.place.x << "," << c.place.y << " -> " << got.x << "," << got.y;
+  }
+}
+
 TEST(WindowPlace, AFileThatCannotBeReadIsNeverWrittenOver) {
   testing::TempDir data;
   DirStore files(data.path());

@@ -54,5 +54,20 @@ TEST(Announcer, SaysALevelsTimeEveryTenSeconds) {
   EXPECT_EQ(announcer.next(h.rt()), std::nullopt);
 }
 
+TEST(Announcer, SaysTheSoundNoticeAtEverySwitch) {
+  testing::SimHarness h;
+  Announcer announcer;
+  h.run("step 62\ngoto room1\nstep 1");
+  EXPECT_EQ(announcer.next(h.rt()), "Level 1");
+  std::vector<std::string> said;
+  for (int press = 0; press < 3; ++press) {
+    h.run("key M\nstep 1");
+    if (auto line = announcer.next(h.rt())) said.push_back(*line);
+  }
+  EXPECT_EQ(said, (std::vector<std::string>{"Sound Off", "Sound On", "Sound Off"}));
+  h.run("goto menu_room\nstep 1");
+  EXPECT_EQ(announcer.next(h.rt()), "Main menu");
+}
+
 }  // namespace
 }  // namespace zv
