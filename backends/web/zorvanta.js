@@ -3,7 +3,8 @@
 // (drawn once at the canvas's resolution), text in the game's fonts, Web
 // Audio, fetch, the two dialogs as HTML overlays, pointer input, IndexedDB
 // storage (and the browser asked to keep it), the screen wake lock, the
-// share sheet and the clipboard, the start-up splash and the live region.
+// share sheet and the clipboard, the page's address and fragment (a shared
+// level's link), the start-up splash and the live region.
 // The C prototypes are in backends/web/js_api.h; answers go back through the
 // exported zv_web_* functions of backends/web/main.cpp.
 
@@ -892,6 +893,15 @@ mergeInto(LibraryManager.library, {
     if (window.crypto && crypto.getRandomValues) crypto.getRandomValues(bytes);
     else for (var i = 0; i < count; ++i) bytes[i] = Math.floor(Math.random() * 256);
     HEAPU8.set(bytes, out);
+  },
+
+  // char* zv_js_page_address(int with_fragment);  malloc'd; the caller frees.
+  // The page's own address without its fragment, or the fragment alone (no '#').
+  zv_js_page_address__deps: ['$ZV'],
+  zv_js_page_address: function (with_fragment) {
+    var at = location.href.indexOf('#');
+    if (with_fragment) return ZV.cstr(at < 0 ? '' : location.href.slice(at + 1));
+    return ZV.cstr(at < 0 ? location.href : location.href.slice(0, at));
   },
 
   // void zv_js_install_test_hooks(void);
