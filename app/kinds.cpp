@@ -9,6 +9,7 @@
 #include "daily/kinds.h"
 #include "effects/effects.h"
 #include "leaderboard/kinds.h"
+#include "maker/kinds.h"
 #include "puzzle/blocks.h"
 #include "puzzle/completion.h"
 #include "puzzle/goal_display.h"
@@ -110,6 +111,9 @@ std::vector<KindDef> game_kinds(Game& game) {
 
   // The sound switch's notice, wherever it is switched.
   add({kSoundNoticeKind, "", 0, true, [g] { return make_sound_notice(*g); }});
+
+  // Made and shared levels.
+  for (KindDef& kind : maker_kinds(game)) add(std::move(kind));
   return kinds;
 }
 

@@ -129,7 +129,16 @@ class HeadlessDevice : public Device {
   }
   const std::string& clipboard() const { return clipboard_; }
 
+  // A page address set for a test makes links as the web's device does.
+  void set_address(std::string address) { address_ = std::move(address); }
+  std::string link_to(const std::string& fragment) const override {
+    return address_.empty() ? "" : address_ + "#" + fragment;
+  }
+  void set_opening_fragment(std::string fragment) { opening_fragment_ = std::move(fragment); }
+  std::string opening_fragment() const override { return opening_fragment_; }
+
  private:
+  std::string address_, opening_fragment_;
   std::int64_t utc_seconds_ = kDefaultDate;
   bool can_vibrate_ = false;
   std::vector<int> buzzes_;

@@ -117,6 +117,13 @@ class Device {
   virtual Handed share_text(const std::string& text) { return copy_text(text); }
   // Text on the clipboard, for the player to paste elsewhere.
   virtual Handed copy_text(const std::string& /*text*/) { return Handed::Nowhere; }
+
+  // A link that opens the game with `fragment` after the '#' of its address,
+  // where the game has an address (the web); "" elsewhere. The fragment is
+  // never sent to a server.
+  virtual std::string link_to(const std::string& /*fragment*/) const { return {}; }
+  // The fragment (after '#') of the address that opened the game; "" for none.
+  virtual std::string opening_fragment() const { return {}; }
 };
 
 // Everything a backend hands to the runtime. The runtime does not own them.

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "backends/headless/test_support.h"
+#include "model/level_code.h"
 
 namespace zv {
 namespace {
@@ -34,6 +35,12 @@ TEST(Assets, EverySpriteIsDrawnAndEverySoundPlayedSomewhere) {
     h.data.write("records.ini", "[LEVEL1]\nsolved=1\ntime=9\nmoves=4\nstars=2\n");
     // The day solved: its ranking offers the line to share and the player's own run to watch.
     h.data.write("daily.ini", "[2026-12-24]\nmoves=9\nframes=600\nrun=31L\nqueued=0\n");
+    // More than a page of "My levels".
+    std::string mine;
+    for (int par = 1; par <= 8; ++par)
+      mine += "[" + encode_level_code(CodeLevel{{3, 3, "BBBBBBBBo"}, {3, 3, "........B"}, "", par}) + "]\nadded=" +
+              std::to_string(par) + "\n";
+    h.data.write("my_levels.ini", mine);
     collect(h, 62);
     for (const ScreenLayout& screen : h.rt().screens()) {
       h.rt().goto_screen(screen.name);

@@ -65,7 +65,9 @@ TEST(ControlNames, EveryControlOnEveryScreenHasANameAndEveryLineAControl) {
     h.rt().goto_screen(screen.name);
     h.step(2);
     for (const auto& o : h.rt().objects())
-      if (o->alive() && o->kind_def().press != Press::None && o->spoken_name().empty())
+      // What the keyboard reaches (an empty row of My levels is hidden).
+      if (o->alive() && o->visible && o->has_outline() && o->kind_def().press != Press::None &&
+          o->spoken_name().empty())
         unnamed.insert(o->kind() + " (" + o->sprite + ") on " + screen.name);
   }
   EXPECT_EQ(unnamed, std::set<std::string>{});

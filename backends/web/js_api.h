@@ -77,6 +77,9 @@ void zv_js_random_bytes(std::uint8_t* out, int count);
 int zv_js_share(const char* text);
 // The clipboard (2); 0 when it did not take the text.
 int zv_js_copy(const char* text);
+// The page's address without its fragment (0), or the fragment alone without
+// its '#' (1); malloc'd, the caller frees.
+char* zv_js_page_address(int with_fragment);
 // Test build only.
 void zv_js_install_test_hooks(void);
 }

@@ -75,9 +75,19 @@ namespace {
 
 Handed handed(int outcome) { return outcome == 1 ? Handed::Shared : outcome == 2 ? Handed::Copied : Handed::Nowhere; }
 
+std::string page_address(bool with_fragment) {
+  char* text = zv_js_page_address(with_fragment ? 1 : 0);
+  std::string out(text ? text : "");
+  std::free(text);
+  return out;
+}
+
 }  // namespace
 
 Handed WebDevice::share_text(const std::string& text) { return handed(zv_js_share(text.c_str())); }
 Handed WebDevice::copy_text(const std::string& text) { return handed(zv_js_copy(text.c_str())); }
+
+std::string WebDevice::link_to(const std::string& fragment) const { return page_address(false) + "#" + fragment; }
+std::string WebDevice::opening_fragment() const { return page_address(true); }
 
 }  // namespace zv

@@ -65,6 +65,8 @@ class WebDevice : public Device {
   std::int64_t utc_seconds() const override;
   Handed share_text(const std::string& text) override;
   Handed copy_text(const std::string& text) override;
+  std::string link_to(const std::string& fragment) const override;
+  std::string opening_fragment() const override;
 
  private:
   std::string id_;

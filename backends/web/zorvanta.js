@@ -6,8 +6,8 @@
 // thread where the browser lets a worker draw on the canvas, text in the
 // game's fonts, Web Audio, fetch, the two dialogs as HTML overlays, pointer
 // input, IndexedDB storage (and the browser asked to keep it), the screen
-// wake lock, the share sheet and the clipboard, the start-up splash and the
-// live region.
+// wake lock, the share sheet and the clipboard, the page's address and
+// fragment (a shared level's link), the start-up splash and the live region.
 // The C prototypes are in backends/web/js_api.h; answers go back through the
 // exported zv_web_* functions of backends/web/main.cpp.
 
@@ -95,6 +95,7 @@ mergeInto(LibraryManager.library, {
       ZV.view.ox = (w - ZV.W * s) / 2;
       ZV.view.oy = (h - ZV.H * s) / 2;
       ZV.paint(['size', w, h, s, ZV.view.ox, ZV.view.oy, ZV.W, ZV.H]);
+      ZV.placeInstall();
       // Pictures drawn for a clearly different size are drawn again.
       for (var i = 0; i < ZV.pictures.length; ++i) {
         var p = ZV.pictures[i];
@@ -834,6 +835,7 @@ mergeInto(LibraryManager.library, {
       b.id = 'zv-install';
       b.type = 'button';
       b.textContent = 'Install';
+      ZV.placeInstall(b);
       b.addEventListener('click', function () {
         var offer = ZV.installOffer;
         if (!offer) {
@@ -845,6 +847,19 @@ mergeInto(LibraryManager.library, {
         Promise.resolve(offer.userChoice).catch(function () {}).then(function () { ZV.showInstall(); });
       });
       document.body.appendChild(b);
+    },
+
+    // The install control's centre on the menu, in screen units: left of
+    // "Your Rank", in empty sky (the top corners hold Create and Daily).
+    INSTALL_AT: [95, 980],
+
+    placeInstall: function (b) {
+      b = b || document.getElementById('zv-install');
+      if (!b) return;
+      var r = ZV.canvas.getBoundingClientRect(), v = ZV.view;
+      var c = ZV.canvasW > 0 ? r.width / ZV.canvasW : 1;
+      b.style.left = r.left + c * (v.ox + v.s * ZV.INSTALL_AT[0]) + 'px';
+      b.style.top = r.top + c * (v.oy + v.s * ZV.INSTALL_AT[1]) + 'px';
     },
 
     installSteps: function () {
@@ -1656,6 +1671,15 @@ mergeInto(LibraryManager.library, {
     var sign = m[0][0] === '-' ? -1 : 1;
     HEAPF64[out >> 3] = word === 'nan' ? NaN : word[0] === 'i' ? sign * Infinity : Number(m[0]);
     return m[0].length;
+  },
+
+  // char* zv_js_page_address(int with_fragment);  malloc'd; the caller frees.
+  // The page's own address without its fragment, or the fragment alone (no '#').
+  zv_js_page_address__deps: ['$ZV'],
+  zv_js_page_address: function (with_fragment) {
+    var at = location.href.indexOf('#');
+    if (with_fragment) return ZV.cstr(at < 0 ? '' : location.href.slice(at + 1));
+    return ZV.cstr(at < 0 ? location.href : location.href.slice(0, at));
   },
 
   // void zv_js_install_test_hooks(void);

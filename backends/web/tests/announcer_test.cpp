@@ -90,13 +90,13 @@ TEST(Announcer, SpeaksEachFocusMoveOnceAndTheScreenItLeadsTo) {
   hear("step 1");
   // The last controls: Statistics leads to a screen of that name, the sound
   // switch says its own notice.
-  for (const char* script : {"key Shift+Tab\nkey Shift+Tab\nstep 1", "key Enter\nstep 2",
+  for (const char* script : {"key Shift+Tab\nkey Shift+Tab\nkey Shift+Tab\nstep 1", "key Enter\nstep 2",
                              "key Shift+Tab\nstep 1"})
     hear(script);
   hear("key Enter\nstep 3");
   EXPECT_EQ(said, (std::vector<std::string>{"Main menu", "Group 1", "Group 2", "Group 1", "Sound On", "Sound Off",
                                              "Statistics", "Statistics"}))
-      << "the menu's controls in order: nine groups, two leaderboard controls, Reset, Statistics, Sound, Daily";
+      << "the menu's controls in order: nine groups, two leaderboard controls, Reset, Statistics, Sound, Daily, Create";
 }
 
 }  // namespace
