@@ -9,6 +9,7 @@
 // the focus comes to it.
 #include "app/keyboard.h"
 
+#include <string>
 #include <vector>
 
 #include "maker/editor.h"
@@ -54,12 +55,12 @@ FocusRing* ring(Runtime& rt, bool make) {
   return o ? o->as<FocusRing>() : nullptr;
 }
 
-// A control that says what it is (a day of the calendar, a row of a ranking,
-// a cell of the editor) says it as the focus comes to it.
+// A screen reader hears where the focus went: what the control says it is
+// (a day of the calendar, a row of a ranking, a cell of the editor) or its
+// kind's name (Object::spoken_name).
 void focus_on(Runtime& rt, FocusRing& ring, const Object& control) {
   ring.target_ = control.id();
-  if (const std::string words = control.behaviour() ? control.behaviour()->focus_words() : ""; !words.empty())
-    rt.say(words);
+  if (std::string name = control.spoken_name(); !name.empty()) rt.say(std::move(name));
 }
 
 void move_focus(Game& game, bool backwards) {

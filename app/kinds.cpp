@@ -24,6 +24,7 @@
 #include "screens/results.h"
 #include "screens/sound_notice.h"
 #include "screens/startup.h"
+#include "screens/vibration.h"
 
 namespace zv {
 
@@ -97,6 +98,7 @@ std::vector<KindDef> game_kinds(Game& game) {
     add({"group_stars_" + std::to_string(group) + "_o", "", 0, true, [g, group] { return make_group_stars(*g, group); }});
   add({"stats_text_o", "", 0, true, [g] { return make_stats_text(*g); }});
   control({"mute_o", "mute_s", 0, true, [g] { return make_mute_control(*g); }});
+  control({kVibrateKind, "vibrate_s", 0, true, [g] { return make_vibrate_control(*g); }});
   add({kFocusKind, "focus_s", -6000, true, [] { return make_focus_ring(); }});
 
   // Leaderboard.

@@ -109,6 +109,9 @@ class Device {
   // The time now, in seconds since 1970-01-01 00:00 UTC: the puzzle of the
   // day follows the UTC date.
   virtual std::int64_t utc_seconds() const = 0;
+  // A short buzz, where the device has one (a phone's browser); none by default.
+  virtual bool can_vibrate() const { return false; }
+  virtual void vibrate(int milliseconds) { (void)milliseconds; }
   // A line the player passes on: the device's share sheet where it has one,
   // else the clipboard.
   virtual Handed share_text(const std::string& text) { return copy_text(text); }

@@ -29,6 +29,8 @@ TEST(Assets, EverySpriteIsDrawnAndEverySoundPlayedSomewhere) {
   };
   for (int save : {1, 3, 46}) {
     testing::SimHarness h("[SAVE]\n1=" + std::to_string(save) + "\n");
+    // A phone's browser: the menu's vibration switch shows, and is pressed (below).
+    h.sim->device().set_can_vibrate(true);
     // Records with stars, read at start-up like the progress.
     h.data.write("records.ini", "[LEVEL1]\nsolved=1\ntime=9\nmoves=4\nstars=2\n");
     // The day solved: its ranking offers the line to share and the player's own run to watch.
@@ -58,6 +60,10 @@ TEST(Assets, EverySpriteIsDrawnAndEverySoundPlayedSomewhere) {
       // Buttons click or refuse (a locked group at the start of the game).
       if (Object* group = h.rt().first("red9_m2_o")) {
         tap(h, *group);
+        collect(h, 2);
+      }
+      if (Object* vibrate = h.rt().first("vibrate_o")) {
+        tap(h, *vibrate);
         collect(h, 2);
       }
       // The day's ranking switches to yesterday's (and its control to "Today").

@@ -57,6 +57,7 @@ def drawings():
     out.append(("pause_s", controls.word(110, 60, "Pause")))
     out.append(("stats_s", controls.word(220, 70, "Statistics")))
     out.append(("mute_s", controls.word_frames(160, 70, ["Sound On", "Sound Off"])))
+    out.append(("vibrate_s", controls.word_frames(200, 70, ["Vibration On", "Vibration Off"])))
     out.append(("rating_s", controls.rating_star()))
     out.append(("hint_mark_s", controls.hint_mark()))
     out.append(("focus_s", controls.focus_ring()))

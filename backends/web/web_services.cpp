@@ -56,6 +56,8 @@ WebDevice::WebDevice(FileStore& files)
       })) {}
 
 void WebDevice::keep_screen_awake() { zv_js_keep_awake(); }
+bool WebDevice::can_vibrate() const { return zv_js_can_vibrate() != 0; }
+void WebDevice::vibrate(int milliseconds) { zv_js_vibrate(milliseconds); }
 
 std::uint64_t WebDevice::changing_seed() {
   std::uint8_t bytes[8];

@@ -59,6 +59,8 @@ class WebDevice : public Device {
   explicit WebDevice(FileStore& files);
   std::optional<std::string> unique_id() const override { return id_; }
   void keep_screen_awake() override;
+  bool can_vibrate() const override;
+  void vibrate(int milliseconds) override;
   std::uint64_t changing_seed() override;
   std::int64_t utc_seconds() const override;
   Handed share_text(const std::string& text) override;
