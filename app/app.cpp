@@ -1,5 +1,6 @@
 #include "app/app.h"
 
+#include "app/control_names.h"
 #include "app/keyboard.h"
 #include "app/layouts.h"
 #include "puzzle/level_actions.h"
@@ -31,11 +32,21 @@ bool App::load(std::string* error) {
   }
   auto layouts = parse_layouts(*text, error);
   if (!layouts) return false;
+  auto names_text = rt.assets().read("control_names.txt");
+  if (!names_text) {
+    *error = "control_names.txt is missing from the assets";
+    return false;
+  }
+  auto names = parse_control_names(*names_text, error);
+  if (!names) return false;
   auto levels = load_levels(rt.assets(), error);
   if (!levels) return false;
   *levels_ = std::move(*levels);
 
-  for (KindDef& kind : game_kinds(game_)) rt.add_kind(std::move(kind));
+  for (KindDef& kind : game_kinds(game_)) {
+    kind.spoken = spoken_names_for(*names, kind.name);
+    rt.add_kind(std::move(kind));
+  }
   install_keyboard(game_);
 
   // Screen order: the start-up screen, then level N at index N, then every other screen.

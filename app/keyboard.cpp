@@ -3,11 +3,16 @@
 // screen's controls and Enter or Space presses the focused one, as a tap
 // would; Escape presses the screen's back control. On a level in play the
 // arrows and WASD slide, Backspace / U / Ctrl+Z undo, R restarts, H hints,
-// P / Pause / Escape pause; while paused any key resumes.
+// P / Pause / Escape pause; while paused any key resumes. On the editor the
+// arrows move the focus from cell to cell and its letters choose the tools
+// (maker/editor.h). A control that has words for a screen reader is said as
+// the focus comes to it.
 #include "app/keyboard.h"
 
+#include <string>
 #include <vector>
 
+#include "maker/editor.h"
 #include "puzzle/completion.h"
 #include "puzzle/level_actions.h"
 #include "puzzle/levels.h"
@@ -50,6 +55,14 @@ FocusRing* ring(Runtime& rt, bool make) {
   return o ? o->as<FocusRing>() : nullptr;
 }
 
+// A screen reader hears where the focus went: what the control says it is
+// (a day of the calendar, a row of a ranking, a cell of the editor) or its
+// kind's name (Object::spoken_name).
+void focus_on(Runtime& rt, FocusRing& ring, const Object& control) {
+  ring.target_ = control.id();
+  if (std::string name = control.spoken_name(); !name.empty()) rt.say(std::move(name));
+}
+
 void move_focus(Game& game, bool backwards) {
   const std::vector<Object*> list = controls_of(game);
   if (list.empty()) return;
@@ -60,12 +73,17 @@ void move_focus(Game& game, bool backwards) {
     if (list[i]->id() == r->target_) at = static_cast<int>(i);
   const int n = static_cast<int>(list.size());
   const int next = at < 0 ? (backwards ? n - 1 : 0) : (at + (backwards ? n - 1 : 1)) % n;
-  r->target_ = list[next]->id();
-  // A control that says what it is (a day of the calendar, a row of a
-  // ranking) says it as the focus comes to it.
-  if (const std::string words = list[next]->behaviour() ? list[next]->behaviour()->focus_words() : "";
-      !words.empty())
-    game.runtime().say(words);
+  focus_on(game.runtime(), *r, *list[next]);
+}
+
+// An arrow on a screen whose controls stand in a grid (the editor's cells).
+bool move_focus_by_arrow(Game& game, Key key) {
+  Runtime& rt = game.runtime();
+  FocusRing* r = ring(rt, false);
+  Object* next = editor_arrow(rt, r ? r->focused(rt) : nullptr, key);
+  if (!next) return false;
+  focus_on(rt, r ? *r : *ring(rt, true), *next);
+  return true;
 }
 
 // A tap in the middle of the control, next frame, as the pointer would make it.
@@ -137,6 +155,7 @@ void on_key(Game& game, const KeyEvent& e) {
     level_key(game, e.key, ctrl);
     return;
   }
+  if (!on_level && (move_focus_by_arrow(game, e.key) || editor_key(game, e.key, ctrl))) return;
   if (e.key == Key::Escape && !on_level) press_back(game);
 }
 

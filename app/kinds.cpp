@@ -9,6 +9,7 @@
 #include "daily/kinds.h"
 #include "effects/effects.h"
 #include "leaderboard/kinds.h"
+#include "maker/kinds.h"
 #include "puzzle/blocks.h"
 #include "puzzle/completion.h"
 #include "puzzle/goal_display.h"
@@ -23,6 +24,7 @@
 #include "screens/results.h"
 #include "screens/sound_notice.h"
 #include "screens/startup.h"
+#include "screens/vibration.h"
 
 namespace zv {
 
@@ -96,6 +98,7 @@ std::vector<KindDef> game_kinds(Game& game) {
     add({"group_stars_" + std::to_string(group) + "_o", "", 0, true, [g, group] { return make_group_stars(*g, group); }});
   add({"stats_text_o", "", 0, true, [g] { return make_stats_text(*g); }});
   control({"mute_o", "mute_s", 0, true, [g] { return make_mute_control(*g); }});
+  control({kVibrateKind, "vibrate_s", 0, true, [g] { return make_vibrate_control(*g); }});
   add({kFocusKind, "focus_s", -6000, true, [] { return make_focus_ring(); }});
 
   // Leaderboard.
@@ -108,6 +111,9 @@ std::vector<KindDef> game_kinds(Game& game) {
 
   // The sound switch's notice, wherever it is switched.
   add({kSoundNoticeKind, "", 0, true, [g] { return make_sound_notice(*g); }});
+
+  // Made and shared levels.
+  for (KindDef& kind : maker_kinds(game)) add(std::move(kind));
   return kinds;
 }
 

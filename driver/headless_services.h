@@ -116,6 +116,11 @@ class HeadlessDevice : public Device {
   void set_utc_seconds(std::int64_t seconds) { utc_seconds_ = seconds; }
   static constexpr std::int64_t kDefaultDate = 1798070400 + 12 * 3600;   // 2026-12-24 12:00 UTC
   bool awake() const { return awake_; }
+  // Vibration, for tests: none unless set (the desktop has none); the buzzes asked for.
+  bool can_vibrate() const override { return can_vibrate_; }
+  void vibrate(int milliseconds) override { buzzes_.push_back(milliseconds); }
+  void set_can_vibrate(bool can) { can_vibrate_ = can; }
+  const std::vector<int>& buzzes() const { return buzzes_; }
   // A clipboard of its own: what the game shared or copied last.
   Handed share_text(const std::string& text) override { return copy_text(text); }
   Handed copy_text(const std::string& text) override {
@@ -124,8 +129,19 @@ class HeadlessDevice : public Device {
   }
   const std::string& clipboard() const { return clipboard_; }
 
+  // A page address set for a test makes links as the web's device does.
+  void set_address(std::string address) { address_ = std::move(address); }
+  std::string link_to(const std::string& fragment) const override {
+    return address_.empty() ? "" : address_ + "#" + fragment;
+  }
+  void set_opening_fragment(std::string fragment) { opening_fragment_ = std::move(fragment); }
+  std::string opening_fragment() const override { return opening_fragment_; }
+
  private:
+  std::string address_, opening_fragment_;
   std::int64_t utc_seconds_ = kDefaultDate;
+  bool can_vibrate_ = false;
+  std::vector<int> buzzes_;
   std::optional<std::string> udid_;
   std::optional<std::uint64_t> seed_;
   bool awake_ = false;

@@ -46,6 +46,11 @@ class Game {
     return true;
   }
 
+  // Vibration on a slide and a solve (game/vibration.h): on unless the
+  // player switched it off.
+  bool vibration_on() const { return vibration_on_; }
+  void set_vibration_on(bool on) { vibration_on_ = on; }
+
   // The start-up screen reads the player's files two frames in; until then
   // nothing may write them and no key acts (a key held while the game
   // starts must not wipe what it has not read).
@@ -59,6 +64,7 @@ class Game {
   Records records_;
   const LevelContent& levels_;
   bool files_read_ = false;
+  bool vibration_on_ = true;
 };
 
 }  // namespace zv

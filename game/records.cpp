@@ -12,19 +12,13 @@ constexpr const char* kTotal = "TOTAL";
 
 std::string section_of(int level) { return "LEVEL" + std::to_string(level); }
 
-// The most any count or time of the file can be: 31 years of seconds, far
-// more moves than anyone makes, and small enough for an int.
-constexpr double kMostRecorded = 1e9;
+}  // namespace
 
-// A count or time from the file; a negative or larger number is no record,
-// as if the key were not there.
 std::optional<double> recorded(const IniFile& ini, const std::string& section, const char* key) {
   const double v = ini.read_number(section, key, -1);
   if (v < 0 || v > kMostRecorded) return std::nullopt;
   return v;
 }
-
-}  // namespace
 
 const LevelRecord* Records::level(int number) const {
   return number >= 1 && number <= kRecordLevels ? &levels[number - 1] : nullptr;

@@ -6,6 +6,8 @@
 // failures are silent, like the progress file's.
 
 #include <array>
+#include <optional>
+#include <string>
 
 #include "platform/runtime.h"
 
@@ -36,6 +38,14 @@ struct Records {
   int stars_of_group(int group) const;  // levels 5K-4 … 5K
   double best_total_time() const;       // sum of the best times of solved levels
 };
+
+// The most any count or time of the file can be: 31 years of seconds, far
+// more moves than anyone makes, and small enough for an int.
+inline constexpr double kMostRecorded = 1e9;
+
+// A count or time from an open file of records (records.ini, my_levels.ini);
+// a negative or larger number is no record, as if the key were not there.
+std::optional<double> recorded(const IniFile& ini, const std::string& section, const char* key);
 
 // Replaces *records from the file when it exists (missing keys: defaults).
 void load_records(Runtime& runtime, Records& records);

@@ -1,19 +1,15 @@
 #include "game/text.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include "platform/ini.h"
+#include "platform/number_text.h"
 
 namespace zv {
 
 namespace {
 
-std::string whole(double value) {
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.0f", value);
-  return buf;
-}
+std::string whole(double value) { return whole_number_text(value); }
 
 std::string padded(const std::string& piece) { return piece.size() == 1 ? "0" + piece : piece; }
 

@@ -1,8 +1,8 @@
 #include "leaderboard/requests.h"
 
 #include <cmath>
-#include <cstdio>
 
+#include "platform/number_text.h"
 #include "protocol/reply_format.h"
 
 namespace zv {
@@ -35,9 +35,7 @@ namespace {
 // Whole seconds in decimal, as the service stores them (754, never 754.0).
 std::string whole_seconds(double seconds) {
   if (!std::isfinite(seconds)) seconds = 0;
-  char buf[400];
-  std::snprintf(buf, sizeof buf, "%.0f", seconds);
-  return buf;
+  return whole_number_text(seconds);
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 #include "model/daily.h"
 
 #include <array>
-#include <cstdio>
+#include <string>
 
 #include "model/generator.h"
 #include "model/solver.h"
@@ -49,6 +49,18 @@ int days_in_month(int y, int m) {
   return m == 2 && leap(y) ? 29 : kDays[m - 1];
 }
 
+namespace {
+
+// printf's "%0*d": at least `width` characters, the sign counted, zeros after it.
+std::string zero_padded(int value, int width) {
+  std::string digits = std::to_string(value < 0 ? -static_cast<long long>(value) : value);
+  const int sign = value < 0 ? 1 : 0;
+  if (static_cast<int>(digits.size()) + sign < width) digits.insert(0, width - sign - digits.size(), '0');
+  return (sign ? "-" : "") + digits;
+}
+
+}  // namespace
+
 std::optional<Date> parse_date(std::string_view text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
   auto number = [&](std::size_t at, std::size_t len, int& out) {
@@ -67,9 +79,7 @@ std::optional<Date> parse_date(std::string_view text) {
 }
 
 std::string format_date(const Date& d) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
-  return text;
+  return zero_padded(d.year, 4) + "-" + zero_padded(d.month, 2) + "-" + zero_padded(d.day, 2);
 }
 
 // Days from and to the civil calendar, counting eras of 400 years.

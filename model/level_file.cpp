@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "model/level_name.h"
+
 namespace zv {
 
 namespace {
@@ -42,6 +44,8 @@ std::optional<Int> to_number(std::string_view s) {
 }
 
 std::string quoted(char c) { return std::string("'") + c + "'"; }
+
+std::size_t utf8_length(char32_t c) { return c < 0x80 ? 1 : c < 0x800 ? 2 : c < 0x10000 ? 3 : 4; }
 
 // The NN of "levelNN.txt", when the name has that form.
 std::optional<int> number_in_file_name(std::string_view name) {
@@ -195,13 +199,16 @@ class Parser {
     return true;
   }
 
-  // Shown small under the goal miniature: short, plain letters and digits.
+  // Shown small under the goal miniature: short, letters and digits (level_name.h).
   bool parse_picture(std::string name, int line_no) {
-    if (name.empty() || name.size() > kMaxPictureName)
+    const auto chars = code_points(name);
+    if (name.empty() || (chars && chars->size() > kMaxPictureName))
       return fail(line_no, "'picture' takes a name of 1.." + std::to_string(kMaxPictureName) + " characters");
-    for (char c : name)
-      if (!(std::isalnum(static_cast<unsigned char>(c)) || c == ' ' || c == '-'))
-        return fail(line_no, "picture name letter " + quoted(c) + " is not a letter, digit, space or '-'");
+    for (std::size_t i = 0, at = 0; i < (chars ? chars->size() : 0); at += utf8_length((*chars)[i++]))
+      if (!name_character((*chars)[i]))
+        return fail(line_no, "picture name letter '" + name.substr(at, utf8_length((*chars)[i])) +
+                                 "' is not a letter, digit, space or '-'");
+    if (!chars) return fail(line_no, "picture name is not UTF-8 text");
     if (name.find("  ") != std::string::npos) return fail(line_no, "picture name words are separated by single spaces");
     level_.picture = std::move(name);
     return true;

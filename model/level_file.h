@@ -59,7 +59,7 @@ struct LetterGrid {
   bool operator==(const LetterGrid&) const = default;
 };
 
-inline constexpr std::size_t kMaxPictureName = 16;   // fits under the goal miniature
+inline constexpr std::size_t kMaxPictureName = 16;   // characters; fits under the goal miniature (level_name.h)
 
 struct LevelFile {
   std::vector<std::string> heading;   // comment lines above the first key, without "# "

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <memory>
 #include <vector>
 
 #include "model/packed.h"
@@ -10,32 +11,49 @@ namespace zv::levels {
 
 namespace {
 
-// Seen boards: open addressing on the packed board. Per board: the fewest
+// Seen boards, chained from buckets, their nodes in chunks that never move.
+// The buckets double as the boards grow, a few at a time with every board
+// stored: bucket i of one table splits into buckets 2i and 2i + 1 of the
+// next, and the next is written only as buckets split. No one board ever
+// pays for a whole rehash or a whole table's first fill, so a search
+// advanced a slice at a time (the game's check of a level made on the
+// device) takes about the same time in every slice. Per board: the fewest
 // slides found so far (g), the last slide of that path and whether the
 // board has been expanded.
 class StateTable {
  public:
   static constexpr std::uint16_t kExpanded = 1u << 14;
+  static constexpr std::uint32_t kNone = ~std::uint32_t{0};
 
-  StateTable() { rehash(1u << 16); }
+  StateTable() : heads_(new std::uint32_t[std::size_t{1} << kFirstBits]) {
+    std::fill(heads_.get(), heads_.get() + (std::size_t{1} << kFirstBits), kNone);
+  }
 
   std::size_t size() const { return count_; }
 
-  // Index of s, inserting it (with info 0) when new.
-  std::size_t find_or_insert(const Packed& s, bool& inserted) {
-    if (2 * (count_ + 1) > keys_.size()) rehash(keys_.size() * 2);
-    std::size_t i = slot(s);
-    inserted = false;
-    if (keys_[i].w[0] == kFree) {
-      keys_[i] = s;
-      info_[i] = 0;
-      ++count_;
-      inserted = true;
-    }
+  // Node of s, inserting it (with info 0) when new.
+  std::uint32_t find_or_insert(const Packed& s, bool& inserted) {
+    grow();
+    std::uint32_t& head = head_of(hash(s));
+    for (std::uint32_t i = head; i != kNone; i = node(i).next)
+      if (node(i).key == s) {
+        inserted = false;
+        return i;
+      }
+    if ((count_ & (kChunk - 1)) == 0) chunks_.push_back(std::unique_ptr<Node[]>(new Node[kChunk]));
+    const auto i = static_cast<std::uint32_t>(count_++);
+    node(i) = Node{s, head, 0};
+    head = i;
+    inserted = true;
     return i;
   }
-  std::size_t find(const Packed& s) const { return slot(s); }
-  std::uint16_t& info(std::size_t i) { return info_[i]; }
+  std::uint32_t find(const Packed& s) {
+    std::uint32_t i = head_of(hash(s));
+    while (i != kNone && !(node(i).key == s)) i = node(i).next;
+    return i;
+  }
+  const Packed& key(std::uint32_t i) const { return node(i).key; }
+  std::uint16_t& info(std::uint32_t i) { return node(i).info; }
 
   static int g_of(std::uint16_t info) { return info & 0x0fff; }
   static Move move_of(std::uint16_t info) { return kMoves[(info >> 12) & 3]; }
@@ -44,8 +62,14 @@ class StateTable {
   }
 
  private:
-  // No field holds 7, so an all-ones word is never a board.
-  static constexpr std::uint64_t kFree = ~std::uint64_t{0};
+  struct Node {
+    Packed key;
+    std::uint32_t next;
+    std::uint16_t info;
+  };
+  static constexpr std::size_t kChunk = std::size_t{1} << 16;
+  static constexpr int kFirstBits = 10;
+  static constexpr int kSplitsPerBoard = 2;   // splits the next table before the boards double again
 
   static std::uint64_t hash(const Packed& s) {
     std::uint64_t h = s.w[0] * 0x9e3779b97f4a7c15ull ^ (s.w[1] + 0x632be59bd9b4e019ull) * 0xbf58476d1ce4e5b9ull;
@@ -53,33 +77,50 @@ class StateTable {
     h *= 0x94d049bb133111ebull;
     return h ^ (h >> 29);
   }
-  std::size_t slot(const Packed& s) const {
-    std::size_t i = hash(s) & (keys_.size() - 1);
-    while (keys_[i].w[0] != kFree && !(keys_[i] == s)) i = (i + 1) & (keys_.size() - 1);
-    return i;
+  // The top bits choose the bucket: those of the table, or of the next one
+  // for a bucket that has split already.
+  std::uint32_t& head_of(std::uint64_t h) {
+    const std::size_t at = static_cast<std::size_t>(h >> (64 - bits_));
+    if (next_ && at < split_) return next_[static_cast<std::size_t>(h >> (63 - bits_))];
+    return heads_[at];
   }
-  void rehash(std::size_t capacity) {
-    std::vector<Packed> old_keys = std::move(keys_);
-    std::vector<std::uint16_t> old_info = std::move(info_);
-    keys_.assign(capacity, Packed{{kFree, kFree}});
-    info_.assign(capacity, 0);
-    for (std::size_t i = 0; i < old_keys.size(); ++i)
-      if (old_keys[i].w[0] != kFree) {
-        const std::size_t j = slot(old_keys[i]);
-        keys_[j] = old_keys[i];
-        info_[j] = old_info[i];
+  // At one board a bucket the next table starts; each board stored splits
+  // a few more buckets into it, and once all have split it is the table.
+  void grow() {
+    const std::size_t buckets = std::size_t{1} << bits_;
+    if (!next_) {
+      if (count_ < buckets || bits_ >= 30) return;
+      next_.reset(new std::uint32_t[2 * buckets]);
+      split_ = 0;
+    }
+    for (int k = 0; k < kSplitsPerBoard && split_ < buckets; ++k, ++split_) {
+      std::uint32_t* low = &next_[2 * split_];
+      low[0] = low[1] = kNone;
+      for (std::uint32_t i = heads_[split_], after; i != kNone; i = after) {
+        after = node(i).next;
+        std::uint32_t& head = low[(hash(node(i).key) >> (63 - bits_)) & 1];
+        node(i).next = head;
+        head = i;
       }
+    }
+    if (split_ < buckets) return;
+    heads_ = std::move(next_);
+    ++bits_;
   }
+  Node& node(std::uint32_t i) { return chunks_[i / kChunk][i % kChunk]; }
+  const Node& node(std::uint32_t i) const { return chunks_[i / kChunk][i % kChunk]; }
 
-  std::vector<Packed> keys_;
-  std::vector<std::uint16_t> info_;
+  std::unique_ptr<std::uint32_t[]> heads_, next_;
+  int bits_ = kFirstBits;
+  std::size_t split_ = 0;   // buckets of heads_ already split into next_
+  std::vector<std::unique_ptr<Node[]>> chunks_;
   std::size_t count_ = 0;
 };
 
-// Open boards by f, then by g; the deepest of the smallest f comes first.
+// Open boards (their nodes) by f, then by g; the deepest of the smallest f comes first.
 class OpenList {
  public:
-  void push(int f, int g, const Packed& s) {
+  void push(int f, int g, std::uint32_t s) {
     if (static_cast<std::size_t>(f) >= buckets_.size()) buckets_.resize(static_cast<std::size_t>(f) + 1);
     auto& by_g = buckets_[static_cast<std::size_t>(f)];
     if (static_cast<std::size_t>(g) >= by_g.size()) by_g.resize(static_cast<std::size_t>(g) + 1);
@@ -87,7 +128,7 @@ class OpenList {
     min_f_ = std::min(min_f_, f);
     ++count_;
   }
-  bool pop(int& f, int& g, Packed& s) {
+  bool pop(int& f, int& g, std::uint32_t& s) {
     if (count_ == 0) return false;
     while (true) {
       auto& by_g = buckets_[static_cast<std::size_t>(min_f_)];
@@ -106,7 +147,7 @@ class OpenList {
   }
 
  private:
-  std::vector<std::vector<std::vector<Packed>>> buckets_;
+  std::vector<std::vector<std::vector<std::uint32_t>>> buckets_;
   int min_f_ = 1 << 30;
   std::size_t count_ = 0;
 };
@@ -163,37 +204,78 @@ const char* method_name(Method m) {
   }
 }
 
-SearchResult search(const Board& board, const GoalPattern& goal, int g_weight, int h_weight,
-                    const SolveLimits& limits) {
-  SearchResult out;
-  const PackedPuzzle puzzle(board, goal, limits.bound);
-  if (!puzzle.ok()) return out;
-  const auto started = std::chrono::steady_clock::now();
+struct Search::Work {
+  Work(const Board& board, const GoalPattern& goal, int gw, int hw, const SolveLimits& lim)
+      : puzzle(board, goal, lim.bound),
+        limits(lim),
+        g_weight(gw),
+        h_weight(hw),
+        // Room for about as many class sets as the search can meet, no more.
+        costs(std::min({puzzle.ok() ? puzzle.arrangements() : 0.0, 4.0 * static_cast<double>(lim.max_expansions),
+                        static_cast<double>(lim.max_cached_bounds)})) {}
+
+  const PackedPuzzle puzzle;
+  const SolveLimits limits;
+  const int g_weight, h_weight;
+  const std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
   StateTable table;
   OpenList open;
-  // Room for about as many class sets as the search can meet, no more.
-  CostCache costs(std::min(puzzle.arrangements(), 4.0 * static_cast<double>(limits.max_expansions)));
-  bool inserted = false;
-  table.find_or_insert(puzzle.start(), inserted);
-  const int h0 = h_weight ? puzzle.heuristic(puzzle.start()) : 0;
-  open.push(h_weight * h0, 0, puzzle.start());
+  CostCache costs;
+};
 
+Search::Search(const Board& board, const GoalPattern& goal, int g_weight, int h_weight, const SolveLimits& limits)
+    : work_(std::make_unique<Work>(board, goal, g_weight, h_weight, limits)) {
+  const PackedPuzzle& puzzle = work_->puzzle;
+  if (!puzzle.ok()) {
+    done_ = true;
+    return;
+  }
+  bool inserted = false;
+  const std::uint32_t start = work_->table.find_or_insert(puzzle.start(), inserted);
+  const int h0 = h_weight ? puzzle.heuristic(puzzle.start()) : 0;
+  work_->open.push(h_weight * h0, 0, start);
+}
+
+Search::~Search() = default;
+Search::Search(Search&&) noexcept = default;
+Search& Search::operator=(Search&&) noexcept = default;
+
+bool Search::advance(std::uint64_t slice) {
+  if (done_) return true;
+  const PackedPuzzle& puzzle = work_->puzzle;
+  const SolveLimits& limits = work_->limits;
+  const int g_weight = work_->g_weight, h_weight = work_->h_weight;
+  StateTable& table = work_->table;
+  OpenList& open = work_->open;
+  SearchResult& out = result_;
+  const std::uint64_t slice_end = out.expansions + slice;
+  bool inserted = false;
   int f = 0, g = 0;
-  Packed s;
-  while (open.pop(f, g, s)) {
-    std::uint16_t& info = table.info(table.find(s));
+  std::uint32_t at = 0;
+  auto finish = [&] {
+    done_ = true;
+    work_.reset();   // the boards it kept are no longer needed
+    return true;
+  };
+  while (out.expansions < slice_end) {
+    if (!open.pop(f, g, at)) {
+      out.exhausted = true;
+      return finish();
+    }
+    const Packed s = table.key(at);
+    std::uint16_t& info = table.info(at);
     if (StateTable::g_of(info) != g || (info & StateTable::kExpanded)) continue;   // a stale copy
     if (puzzle.goal_met(s)) {
       out.solved = true;
       out.moves = path_to(puzzle, table, s);
-      return out;
+      return finish();
     }
     const bool out_of_time = limits.max_seconds > 0 && (out.expansions & 0xffff) == 0 &&
-                             std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count() >
+                             std::chrono::duration<double>(std::chrono::steady_clock::now() - work_->started).count() >
                                  limits.max_seconds;
     if (out.expansions >= limits.max_expansions || table.size() >= limits.max_states || out_of_time) {
       out.min_open_f = f;
-      return out;
+      return finish();
     }
     info |= StateTable::kExpanded;
     ++out.expansions;
@@ -215,18 +297,25 @@ SearchResult search(const Board& board, const GoalPattern& goal, int g_weight, i
           have_mask[cls] = true;
         }
         const std::uint64_t moved = parent_mask[cls] ^ (std::uint64_t{1} << b) ^ (std::uint64_t{1} << e);
-        h1 = h - costs.get(puzzle, parent_mask[cls], cls) + costs.get(puzzle, moved, cls);
+        h1 = h - work_->costs.get(puzzle, parent_mask[cls], cls) + work_->costs.get(puzzle, moved, cls);
       }
-      const std::size_t at = table.find_or_insert(child, inserted);
-      std::uint16_t& child_info = table.info(at);
+      const std::uint32_t child_at = table.find_or_insert(child, inserted);
+      std::uint16_t& child_info = table.info(child_at);
       if (inserted || g + 1 < StateTable::g_of(child_info)) {
         child_info = StateTable::make(g + 1, m);
-        open.push(g_weight * (g + 1) + h_weight * h1, g + 1, child);
+        open.push(g_weight * (g + 1) + h_weight * h1, g + 1, child_at);
       }
     }
   }
-  out.exhausted = true;
-  return out;
+  return false;
+}
+
+SearchResult search(const Board& board, const GoalPattern& goal, int g_weight, int h_weight,
+                    const SolveLimits& limits) {
+  Search s(board, goal, g_weight, h_weight, limits);
+  while (!s.advance(~std::uint64_t{0} >> 1)) {
+  }
+  return s.result();
 }
 
 std::string shorten(const Board& board, const GoalPattern& goal, const std::string& moves) {

@@ -6,6 +6,7 @@
 // Called by the level tool's generator and its `solve` command.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -20,6 +21,7 @@ struct SolveLimits {
   double max_seconds = 0;                      // 0: no wall-clock limit (results then depend on nothing else)
   double bfs_arrangements = 2e6;               // BFS when the board has at most this many arrangements
   Bound bound = Bound::Exits;                  // the lower bound A* is guided by
+  std::uint64_t max_cached_bounds = 1u << 22;  // class bounds kept for reuse (speed only, never the result)
 };
 
 enum class Method { None, Trivial, Bfs, AStar, WeightedAStar, Scramble };
@@ -46,6 +48,31 @@ struct SearchResult {
 };
 SearchResult search(const Board& board, const GoalPattern& goal, int g_weight, int h_weight,
                     const SolveLimits& limits);
+
+// The same search, advanced a slice of expanded boards at a time: the game
+// checks a level made on the device a few thousand boards a frame, so that
+// no frame waits for it. However it is sliced, it ends as search() does. The
+// boards it keeps never move once stored, so no slice costs more than others.
+class Search {
+ public:
+  Search(const Board& board, const GoalPattern& goal, int g_weight, int h_weight, const SolveLimits& limits);
+  ~Search();
+  Search(Search&&) noexcept;
+  Search& operator=(Search&&) noexcept;
+
+  // Expands at most `slice` more boards; true once the search is over
+  // (solved, every board expanded, or a limit reached), and then its
+  // memory is given back.
+  bool advance(std::uint64_t slice);
+  bool done() const { return done_; }
+  const SearchResult& result() const { return result_; }   // expansions so far; the rest once done
+
+ private:
+  struct Work;
+  std::unique_ptr<Work> work_;
+  SearchResult result_;
+  bool done_ = false;
+};
 
 // The whole strategy. fallback, if given, is a known solution (such as the
 // generator's reversed scramble) used when nothing shorter is found.

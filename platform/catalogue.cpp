@@ -1,6 +1,7 @@
 // Loaders of the sprite, sound and font lists.
 #include "platform/catalogue.h"
 
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -49,13 +50,9 @@ bool for_each_row(std::string_view text, const char* file, std::string* error, R
 }
 
 bool to_double(const std::string& s, double* out) {
-  try {
-    std::size_t used = 0;
-    *out = std::stod(s, &used);
-    return used == s.size();
-  } catch (...) {
-    return false;
-  }
+  const char* first = s.data() + (s.size() > 1 && s[0] == '+' ? 1 : 0);
+  const auto [end, ec] = std::from_chars(first, s.data() + s.size(), *out);
+  return ec == std::errc() && end == s.data() + s.size();
 }
 
 }  // namespace

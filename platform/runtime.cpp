@@ -29,6 +29,18 @@ void Object::set_sprite(const std::string& name) {
   image_speed = 1;
 }
 
+std::string Object::spoken_name() const {
+  if (behaviour_)
+    if (std::string words = behaviour_->focus_words(); !words.empty()) return words;
+  const SpokenName* name = nullptr;
+  for (const SpokenName& n : kind_->spoken)
+    if (n.look == sprite || (n.look.empty() && !name)) name = &n;
+  if (!name || name->by_frame.empty()) return {};
+  const std::size_t last = name->by_frame.size() - 1;
+  const double frame = std::max(0.0, std::floor(image_index));
+  return name->by_frame[frame < static_cast<double>(last) ? static_cast<std::size_t>(frame) : last];
+}
+
 bool Object::has_outline() const {
   const SpriteInfo* info = runtime_->catalogue().sprite(sprite);
   return info && info->bbox.right > info->bbox.left && info->bbox.bottom > info->bbox.top;
@@ -102,6 +114,7 @@ void Runtime::start_screen(const std::string& name) {
   screen_ = name;
   int index = screen_index_of(name);
   spoken_ = index < 0 ? std::string() : screens_[index].title;
+  ++times_said_;
   if (index < 0) return;
   // A copy: a creation handler may add screens, which moves the layouts.
   const std::vector<Placement> placements = screens_[index].objects;
@@ -338,6 +351,7 @@ void Runtime::draw_phase() {
       canvas_.draw_self(*o);
   }
   canvas_.out_ = nullptr;
+  if (spoken_shown_.number != times_said_) spoken_shown_ = {spoken_, times_said_};
 }
 
 void Runtime::compact() {

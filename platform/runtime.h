@@ -61,8 +61,9 @@ class Behaviour {
   virtual void on_dialog_answer(Object&, const DialogAnswer&) {}
   virtual void on_draw(Object& self, Canvas& canvas);
   virtual void describe(FieldSink&) const {}
-  // What a screen reader says when the keyboard focus comes to the object
-  // ("" for nothing: the screen's words stay).
+  // What a screen reader says when the keyboard focus comes to the object,
+  // where it says more than its kind's name (Object::spoken_name); "" for
+  // the kind's name (assets/control_names.txt), if it has one.
   virtual std::string focus_words() const { return {}; }
   // While the runtime holds the simulation only objects that answer true
   // get pointer events and per-frame updates (a pause panel).
@@ -74,6 +75,14 @@ class Behaviour {
 // the screen's back control (Escape presses it).
 enum class Press { None, Control, Back };
 
+// What a screen reader calls an object of a kind showing `look` ("" for any
+// look): the words for each frame of it (a switch shows its state by frame),
+// the last for the frames beyond.
+struct SpokenName {
+  std::string look;
+  std::vector<std::string> by_frame;
+};
+
 // One row of the kind table: everything the game says about a kind.
 struct KindDef {
   std::string name;
@@ -82,6 +91,7 @@ struct KindDef {
   bool visible = true;
   std::function<std::unique_ptr<Behaviour>()> make;  // null: a plain object
   Press press = Press::None;
+  std::vector<SpokenName> spoken{};  // a control's name, said as the keyboard's focus comes to it
 };
 
 struct Placement {
@@ -121,6 +131,11 @@ class Object {
   void set_timer(int timer, int frames);
   // Sets the look: first frame, normal speed.
   void set_sprite(const std::string& name);
+
+  // What a screen reader calls the object as it shows now, as the keyboard's
+  // focus comes to it: its behaviour's focus_words(), else its kind's spoken
+  // names; "" for none.
+  std::string spoken_name() const;
 
   // The collision outline at the current position (empty when no look).
   bool has_outline() const;
@@ -225,7 +240,20 @@ class Runtime {
   // title from its start, or what the game said since. Backends with a
   // screen reader speak it whenever it changes.
   const std::string& spoken() const { return spoken_; }
-  void say(std::string words) { spoken_ = std::move(words); }
+  void say(std::string words) {
+    spoken_ = std::move(words);
+    ++times_said_;
+  }
+  // spoken() as it stood when draw_list() was drawn (phase f), what shows on
+  // screen, with the number of the saying: the same words said again (a
+  // screen named as the control that led to it) are a new line. A screen
+  // opened in a frame is drawn in the next one, so its title comes here a
+  // frame after spoken() has it.
+  struct SpokenLine {
+    std::string words;
+    std::int64_t number = 0;
+  };
+  const SpokenLine& spoken_shown() const { return spoken_shown_; }
   int screen_index() const;
   int screen_index_of(std::string_view name) const;
   std::int64_t frame() const { return frame_; }
@@ -280,6 +308,8 @@ class Runtime {
   std::vector<std::unique_ptr<Object>> objects_;
   std::string screen_;
   std::string spoken_;
+  std::int64_t times_said_ = 0;
+  SpokenLine spoken_shown_;
   std::string pending_screen_;
   std::int64_t frame_ = 0;
   double fps_ = kDefaultFps;

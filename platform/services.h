@@ -109,11 +109,21 @@ class Device {
   // The time now, in seconds since 1970-01-01 00:00 UTC: the puzzle of the
   // day follows the UTC date.
   virtual std::int64_t utc_seconds() const = 0;
+  // A short buzz, where the device has one (a phone's browser); none by default.
+  virtual bool can_vibrate() const { return false; }
+  virtual void vibrate(int milliseconds) { (void)milliseconds; }
   // A line the player passes on: the device's share sheet where it has one,
   // else the clipboard.
   virtual Handed share_text(const std::string& text) { return copy_text(text); }
   // Text on the clipboard, for the player to paste elsewhere.
   virtual Handed copy_text(const std::string& /*text*/) { return Handed::Nowhere; }
+
+  // A link that opens the game with `fragment` after the '#' of its address,
+  // where the game has an address (the web); "" elsewhere. The fragment is
+  // never sent to a server.
+  virtual std::string link_to(const std::string& /*fragment*/) const { return {}; }
+  // The fragment (after '#') of the address that opened the game; "" for none.
+  virtual std::string opening_fragment() const { return {}; }
 };
 
 // Everything a backend hands to the runtime. The runtime does not own them.

@@ -1,6 +1,7 @@
 #include "puzzle/completion.h"
 
 #include "game/progress.h"
+#include "game/vibration.h"
 #include "puzzle/blocks.h"
 #include "puzzle/level_actions.h"
 
@@ -14,6 +15,7 @@ void finish_stg(Game& game, LevelController* controller) {
   Runtime& rt = game.runtime();
   for (Colour c : kColours) rt.each(colour_kind(c), [](Object& b) { b.set_sprite(kSolvedLook); });
   if (!rt.sound_playing("win_m")) rt.play_sound("win_m");
+  buzz(game, kSolveBuzzMs);
   game.state().paus = 1;
   if (controller) controller->start_completion();
 }

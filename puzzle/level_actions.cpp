@@ -50,8 +50,8 @@ bool show_hint(Game& game) {
   if (!can_act(game)) return false;
   const LevelPlay& play = *level_play(game.runtime());
   const Level& level = play.level();
-  // The puzzle of the day (no level number) gives no hints: its ranking is the players' own.
-  if (level.number == 0 || !play.board().has_empty()) return false;
+  // The puzzle of the day gives no hints: its ranking is the players' own.
+  if (!level.gives_hints || !play.board().has_empty()) return false;
   // A way that surely works: every standing slide undone, then the recorded solution.
   const std::string standing = play.standing();
   std::string known;

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "game/vibration.h"
 #include "puzzle/blocks.h"
 #include "puzzle/completion.h"
 
@@ -86,6 +87,7 @@ bool LevelPlay::make(Move move, bool undoes) {
   const ScreenPoint from = position(board().empty_col(), board().empty_row());
   if (Block* view = view_at(game_.runtime(), from)) view->glide_to(to.x, to.y);
   show_marker();
+  buzz(game_, kSlideBuzzMs);
   undoes_.push_back(undoes);
   LevelVisit& visit = game_.state().visit;
   visit.moves = static_cast<int>(log().size());

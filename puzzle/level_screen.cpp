@@ -1,9 +1,9 @@
 // Level-screen furniture: the level timer time_stg_o, the Skip control
 // objectSkipLevel and the give-up control giveup_o.
 #include <cmath>
-#include <cstdio>
 
 #include "game/text.h"
+#include "platform/number_text.h"
 #include "puzzle/completion.h"
 #include "puzzle/level_actions.h"
 #include "puzzle/level_screen.h"
@@ -35,9 +35,7 @@ void LevelTimer::on_draw(Object& self, Canvas& canvas) {
   canvas.set_color(kWhite);
   canvas.set_font("font0");
   canvas.set_halign(HAlign::Center);
-  char text[32];
-  std::snprintf(text, sizeof text, "%.0f", game_.state().time1);
-  canvas.draw_text(200, 50, text);
+  canvas.draw_text(200, 50, whole_number_text(game_.state().time1));
 }
 
 bool SkipControl::hidden(const Object& self) const {

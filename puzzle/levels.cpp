@@ -8,6 +8,13 @@ const Level* LevelContent::level(int number) const {
   return &levels[number - 1];
 }
 
+Level make_level(int number, LevelFile file) {
+  Level level{number, std::move(file), {}};
+  for (const PlacedColour& g : level_goal(level.file))
+    level.goal.push_back({std::string(colour_kind(g.colour)), double(g.x), double(g.y), g.colour});
+  return level;
+}
+
 std::string controller_kind(int level) { return "control_" + std::to_string(level); }
 
 std::unique_ptr<LevelContent> load_levels(const AssetSource& assets, std::string* error) {
@@ -24,9 +31,8 @@ std::unique_ptr<LevelContent> load_levels(const AssetSource& assets, std::string
       if (error) *error = parsed.error;
       return nullptr;
     }
-    Level level{n, *parsed.level, {}};
-    for (const PlacedColour& g : level_goal(level.file))
-      level.goal.push_back({std::string(colour_kind(g.colour)), double(g.x), double(g.y), g.colour});
+    Level level = make_level(n, std::move(*parsed.level));
+    level.gives_hints = true;
     content->levels.push_back(std::move(level));
   }
   return content;

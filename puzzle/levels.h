@@ -22,7 +22,13 @@ struct Level {
   int number = 0;
   LevelFile file;
   std::vector<GoalEntry> goal;
+  // The hint helps on the 45 levels and on shared ones; not on the puzzle
+  // of the day, whose ranking is the players' own.
+  bool gives_hints = false;
 };
+
+// A level of the file, with its goal entries; `number` 0 for one that is not one of the 45.
+Level make_level(int number, LevelFile file);
 
 struct LevelContent {
   std::vector<Level> levels;  // levels[N - 1] is level N

@@ -11,6 +11,7 @@
 #include "game/text.h"
 #include "screens/look.h"
 #include "screens/rating.h"
+#include "screens/vibration.h"
 
 namespace zv {
 
@@ -106,7 +107,10 @@ class StatsText : public Behaviour {
 class MuteControl : public Behaviour {
  public:
   explicit MuteControl(Game& game) : game_(game) {}
-  void on_create(Object& self) override { show(self); }
+  void on_create(Object& self) override {
+    show(self);
+    add_vibration_switch(game_, self.x, self.y);
+  }
   void on_pointer_released(Object& self) override {
     game_.set_muted(!game_.records().muted);
     self.runtime().play_sound(kClick);

@@ -3,6 +3,7 @@
 
 #include "game/progress.h"
 #include "game/records.h"
+#include "game/vibration.h"
 
 namespace zv {
 
@@ -31,6 +32,7 @@ class StartUp : public Behaviour {
     if (timer == 0) {
       load_progress(self.runtime(), game_.state());
       load_records(self.runtime(), game_.records());
+      load_vibration(game_);
       self.runtime().audio().set_muted(game_.records().muted);
       game_.set_files_read(true);
       self.set_timer(1, 60);

@@ -1,9 +1,17 @@
-// The offline cache: every file of the game is stored at install, and every
+// The offline cache: the game's files are stored at install, and every
 // request is answered from the cache first, so the game starts at once
 // whether the network is there, gone or hanging. settings.ini, which a
 // deployment may change without a new build, is fetched again behind each
-// answer for the next start. scripts/web fills in the file list and a version
-// that changes with them.
+// answer for the next start. The sounds and icons are kept as they are first
+// fetched (the game asks for its sounds when the first level opens, the
+// browser for its icons when it installs the game). scripts/web fills in the
+// file list and a version that changes with them.
+//
+// The first install takes the files the page has just downloaded from the
+// browser's cache instead of downloading them again. A later version installs
+// beside the running one and waits: the page lets it take over between
+// levels (never during one) and says "Updated"; else it takes over at the
+// next start.
 var VERSION = '__VERSION__';
 var FILES = __FILES__;
 var CACHE = 'zorvanta-' + VERSION;
@@ -11,9 +19,19 @@ var CACHE = 'zorvanta-' + VERSION;
 var REFRESH_MS = 15000;
 
 self.addEventListener('install', function (event) {
+  var first = !self.registration.active;
   event.waitUntil(caches.open(CACHE).then(function (cache) {
-    return cache.addAll(FILES.map(function (f) { return new Request(f, { cache: 'no-cache' }); }));
-  }).then(function () { return self.skipWaiting(); }));
+    return cache.addAll(FILES.map(function (f) {
+      return new Request(f, { cache: first ? 'force-cache' : 'no-cache' });
+    }));
+  }).then(function () {
+    if (first) return self.skipWaiting();
+  }));
+});
+
+// The page says when a waiting version may take over.
+self.addEventListener('message', function (event) {
+  if (event.data === 'zorvanta-take-over') self.skipWaiting();
 });
 
 self.addEventListener('activate', function (event) {
@@ -40,17 +58,26 @@ function refresh(request, key) {
   });
 }
 
+// Files kept as they are first fetched.
+function keptOnFirstUse(url) {
+  return /\/(sounds|icons)\/[^/]+$/.test(url.pathname);
+}
+
 self.addEventListener('fetch', function (event) {
   var request = event.request;
   if (request.method !== 'GET' || new URL(request.url).origin !== self.location.origin) return;
   var url = new URL(request.url);
   var settings = url.pathname.endsWith('/settings.ini');
   var key = request.mode === 'navigate' ? './' : settings ? 'settings.ini' : request;
-  event.respondWith(caches.match(key, { ignoreSearch: true }).then(function (hit) {
+  // This version's own files only: a newer one may be waiting beside it.
+  event.respondWith(caches.open(CACHE).then(function (cache) {
+    return cache.match(key, { ignoreSearch: true });
+  }).then(function (hit) {
     if (hit) {
       if (settings) event.waitUntil(refresh(request, 'settings.ini').catch(function () {}));
       return hit;
     }
-    return settings ? refresh(request, 'settings.ini') : fetch(request);
+    if (settings) return refresh(request, 'settings.ini');
+    return keptOnFirstUse(url) ? refresh(request, request) : fetch(request);
   }));
 });

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "backends/headless/test_support.h"
+#include "model/level_code.h"
 
 namespace zv {
 namespace {
@@ -28,10 +29,18 @@ TEST(Assets, EverySpriteIsDrawnAndEverySoundPlayedSomewhere) {
   };
   for (int save : {1, 3, 46}) {
     testing::SimHarness h("[SAVE]\n1=" + std::to_string(save) + "\n");
+    // A phone's browser: the menu's vibration switch shows, and is pressed (below).
+    h.sim->device().set_can_vibrate(true);
     // Records with stars, read at start-up like the progress.
     h.data.write("records.ini", "[LEVEL1]\nsolved=1\ntime=9\nmoves=4\nstars=2\n");
     // The day solved: its ranking offers the line to share and the player's own run to watch.
     h.data.write("daily.ini", "[2026-12-24]\nmoves=9\nframes=600\nrun=31L\nqueued=0\n");
+    // More than a page of "My levels".
+    std::string mine;
+    for (int par = 1; par <= 8; ++par)
+      mine += "[" + encode_level_code(CodeLevel{{3, 3, "BBBBBBBBo"}, {3, 3, "........B"}, "", par}) + "]\nadded=" +
+              std::to_string(par) + "\n";
+    h.data.write("my_levels.ini", mine);
     collect(h, 62);
     for (const ScreenLayout& screen : h.rt().screens()) {
       h.rt().goto_screen(screen.name);
@@ -51,6 +60,10 @@ TEST(Assets, EverySpriteIsDrawnAndEverySoundPlayedSomewhere) {
       // Buttons click or refuse (a locked group at the start of the game).
       if (Object* group = h.rt().first("red9_m2_o")) {
         tap(h, *group);
+        collect(h, 2);
+      }
+      if (Object* vibrate = h.rt().first("vibrate_o")) {
+        tap(h, *vibrate);
         collect(h, 2);
       }
       // The day's ranking switches to yesterday's (and its control to "Today").

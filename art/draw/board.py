@@ -1,5 +1,6 @@
 # Drawings of the board: the five blocks, the solved block, the empty-cell
-# marker, the goal marks and miniature cells, and the small yellow decoration.
+# marker, the goal marks and miniature cells, the small yellow decoration, and
+# the editor's cell and wall.
 # Called by art/draw/sprites.py.
 
 from svg import (INK, GOLD, document, linear, radial, shape, lighter, darker, star_points, polygon, f)
@@ -78,3 +79,24 @@ def yellow_decoration(colour):
     body += '<polygon points="%s" fill="%s" stroke="%s" stroke-width="1.5" stroke-linejoin="round"/>' % (
         polygon(star_points(20, 21, 15, 6.5)), lighter(colour, 0.25), darker(colour, 0.45))
     return document(40, 40, body, defs)
+
+
+def editor_cell():
+    """80 x 80, a place of the editor's board: a faint square that shows the
+    board's size even where nothing is painted yet."""
+    body = ('<rect x="3" y="3" width="74" height="74" rx="12" fill="#ffffff" fill-opacity="0.06" '
+            'stroke="#c9d3ff" stroke-opacity="0.45" stroke-width="2"/>')
+    return document(80, 80, body)
+
+
+def wall():
+    """100 x 100, a place that is no cell of the board (drawn smaller in the
+    editor): dark stone crossed by hatching, so it differs from every block and
+    from the empty cell by pattern as well as by lightness."""
+    defs = linear("w", [(0, "#3a3f62", 1), (1, "#1c2040", 1)])
+    hatch = "".join('<line x1="%s" y1="95" x2="%s" y2="5" stroke="#6a7096" stroke-width="5" '
+                    'stroke-linecap="round"/>' % (f(x), f(x + 90)) for x in (-60, -30, 0, 30, 60))
+    body = ('<clipPath id="c"><rect x="5" y="5" width="90" height="90" rx="16"/></clipPath>'
+            '<rect x="5" y="5" width="90" height="90" rx="16" fill="url(#w)" stroke="%s" stroke-width="2.5"/>'
+            '<g clip-path="url(#c)">%s</g>' % (INK, hatch))
+    return document(100, 100, body, defs)

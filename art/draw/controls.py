@@ -221,3 +221,19 @@ def row_band():
     """`row_band_s`: behind a ranking's row that can be watched, 600 x 48."""
     return document(600, 48, '<rect x="2" y="2" width="596" height="44" rx="12" fill="#ffffff" '
                     'fill-opacity="0.07" stroke="%s" stroke-opacity="0.45" stroke-width="2"/>' % RIM)
+
+
+def tool_pick():
+    """`tool_pick_s`, 80 x 80: drawn around the editor's chosen tool, a white
+    line inside a gold one (the keyboard focus is gold inside dark)."""
+    return document(80, 80, '<rect x="2" y="2" width="76" height="76" rx="14" fill="none" stroke="%s" '
+                    'stroke-width="4"/><rect x="6" y="6" width="68" height="68" rx="11" fill="none" '
+                    'stroke="#ffffff" stroke-width="3"/>' % GOLD)
+
+
+def level_row():
+    """`level_row_s`, 560 x 84: one level of "My levels", a dark plate for two
+    lines of text and a row of stars on the right."""
+    defs = linear("p", [(0, lighter(PANEL, 0.14), 1), (1, PANEL_DEEP, 1)])
+    body = '<rect x="3" y="3" width="554" height="78" rx="18" fill="url(#p)" stroke="%s" stroke-width="3"/>' % RIM
+    return document(560, 84, body, defs)

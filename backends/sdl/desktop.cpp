@@ -379,7 +379,7 @@ void Desktop::render() {
   partial_ = false;
   if (software_ && !damaged_ && !overlays) {
     painter_->set_mapping(mapping_);
-    if (auto regions = changed_regions(shown_, now, [this](const DrawCommand& c) { return painter_->bounds(c); })) {
+    if (auto regions = changed_regions(shown_, now, {0, 0, kScreenWidth, kScreenHeight}, [this](const DrawCommand& c) { return painter_->bounds(c); })) {
       partial_ = true;
       regions_ = std::move(*regions);
     }

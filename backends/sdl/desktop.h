@@ -13,9 +13,9 @@
 #include <vector>
 
 #include "app/host.h"
+#include "backends/common/damage.h"
 #include "backends/common/dir_store.h"
 #include "platform/runtime.h"
-#include "backends/sdl/damage.h"
 #include "backends/sdl/desktop_services.h"
 #include "backends/sdl/dialog_overlay.h"
 #include "backends/sdl/keys_down_at_focus.h"

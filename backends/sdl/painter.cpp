@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "backends/sdl/damage.h"
+#include "backends/common/damage.h"
 
 namespace zv::sdl {
 
@@ -50,15 +50,7 @@ SDL_Rect Painter::pixels(const Rect& r) const {
 Rect Painter::bounds(const DrawCommand& command) {
   if (const auto* c = std::get_if<SpriteCommand>(&command)) {
     const SpriteInfo* info = catalogue_.sprite(c->sprite);
-    if (!info) return {};
-    const double sx = std::fabs(c->xscale), sy = std::fabs(c->yscale);
-    const double ox = (c->xscale < 0 ? info->width - info->origin_x : info->origin_x) * sx;
-    const double oy = (c->yscale < 0 ? info->height - info->origin_y : info->origin_y) * sy;
-    const double w = info->width * sx, h = info->height * sy;
-    if (c->angle == 0) return {c->x - ox, c->y - oy, c->x - ox + w, c->y - oy + h};
-    // Turned about its origin: within the circle through the farthest corner.
-    const double r = std::hypot(std::max(ox, w - ox), std::max(oy, h - oy));
-    return {c->x - r, c->y - r, c->x + r, c->y + r};
+    return info ? sprite_bounds(*info, *c) : Rect{};
   }
   const auto& t = std::get<TextCommand>(command);
   const Texture& tex = rendered(t.font, 0, t.halign, 0, t.text);

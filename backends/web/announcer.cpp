@@ -3,10 +3,11 @@
 namespace zv {
 
 std::optional<std::string> Announcer::next(const Runtime& runtime) {
-  const std::string& line = runtime.spoken();
-  if (line.empty() || line == last_) return std::nullopt;
-  last_ = line;
-  return line;
+  const Runtime::SpokenLine& line = runtime.spoken_shown();
+  if (line.number == last_) return std::nullopt;
+  last_ = line.number;
+  if (line.words.empty()) return std::nullopt;
+  return line.words;
 }
 
 }  // namespace zv

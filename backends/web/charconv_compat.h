@@ -5,7 +5,10 @@
 // numbers. The web CMakeLists force-includes this header into every file.
 // Output matches the C++17 rules (shortest round-trip digits, fixed or
 // scientific, whichever is shorter, fixed on a tie) so save.ini is written
-// byte for byte as on the desktop.
+// byte for byte as on the desktop. In the browser the digits come from the
+// page's own number conversions (which are shortest and exact by their
+// definition), so the module carries no printf or strtod; natively, where
+// the test checks this file against the library, from snprintf and strtod.
 
 #include <cerrno>
 #include <charconv>
@@ -16,11 +19,63 @@
 #include <string>
 #include <system_error>
 
+#ifdef __EMSCRIPTEN__
+extern "C" {
+// backends/web/zorvanta.js: |value| as the shortest "d.ddde+x" that reads back
+// as the same number; the whole number |value| with all its digits; the
+// length of the longest prefix of text[0, length) that is a number, which
+// goes to *out (0: none).
+void zv_js_number_exponential(double value, char* out, int capacity);
+void zv_js_number_whole(double value, char* out, int capacity);
+int zv_js_number_parse(const char* text, int length, double* out);
+}
+#endif
+
 namespace zv_charconv {
 
 using std::errc;
 using std::from_chars_result;
 using std::to_chars_result;
+
+// |value| (finite, not 0) in the shortest exponent form that reads back exactly.
+inline void shortest_exponential(double value, char (&buf)[40]) {
+#ifdef __EMSCRIPTEN__
+  zv_js_number_exponential(value, buf, sizeof buf);
+#else
+  for (int precision = 1; precision <= 17; ++precision) {
+    std::snprintf(buf, sizeof buf, "%.*e", precision - 1, std::fabs(value));
+    if (std::strtod(buf, nullptr) == std::fabs(value)) break;
+  }
+#endif
+}
+
+// Every digit of the whole number |value|, as printf's %.0f writes it.
+inline std::string whole_digits(double value) {
+  char whole[400];
+#ifdef __EMSCRIPTEN__
+  zv_js_number_whole(value, whole, sizeof whole);
+#else
+  std::snprintf(whole, sizeof whole, "%.0f", std::fabs(value));
+#endif
+  return whole;
+}
+
+// strtod in the "C" locale: the number at the start of text and where it ends
+// (end == text when there is none); errno ERANGE when it is too large.
+inline double parse_prefix(const std::string& text, const char*& end) {
+#ifdef __EMSCRIPTEN__
+  double value = 0;
+  const int length = zv_js_number_parse(text.c_str(), static_cast<int>(text.size()), &value);
+  end = text.c_str() + length;
+  if (length > 0 && std::isinf(value) && text.find_first_of("iI") == std::string::npos) errno = ERANGE;
+  return value;
+#else
+  char* stop = nullptr;
+  const double value = std::strtod(text.c_str(), &stop);
+  end = stop;
+  return value;
+#endif
+}
 
 inline to_chars_result to_chars(char* first, char* last, double value) {
   std::string out;
@@ -33,33 +88,31 @@ inline to_chars_result to_chars(char* first, char* last, double value) {
   } else {
     // The fewest significant digits that read back as the same value.
     char buf[40];
-    int precision = 1;
-    for (; precision <= 17; ++precision) {
-      std::snprintf(buf, sizeof buf, "%.*e", precision - 1, value);
-      if (std::strtod(buf, nullptr) == value) break;
-    }
+    shortest_exponential(value, buf);
     std::string digits;
     const char* p = buf;
-    const bool negative = *p == '-';
-    if (negative) ++p;
+    const bool negative = std::signbit(value);
     for (; *p && *p != 'e'; ++p)
       if (*p != '.') digits += *p;
-    const int exponent = std::atoi(p + 1);
+    // "e+21", "e-7": the sign, then digits (JS writes no leading zeros).
+    int exponent = 0;
+    const bool below = *p && p[1] == '-';
+    for (const char* e = *p ? p + 2 : p; *e >= '0' && *e <= '9'; ++e) exponent = exponent * 10 + (*e - '0');
+    if (below) exponent = -exponent;
     while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
     const int n = static_cast<int>(digits.size());
 
     std::string scientific = digits.substr(0, 1);
     if (n > 1) scientific += "." + digits.substr(1);
-    char exp_buf[16];
-    std::snprintf(exp_buf, sizeof exp_buf, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-    scientific += exp_buf;
+    const int magnitude = std::abs(exponent);
+    scientific += exponent < 0 ? "e-" : "e+";
+    if (magnitude < 10) scientific += '0';
+    scientific += std::to_string(magnitude);
 
     std::string fixed;
     if (exponent >= n - 1) {
       // A whole number prints all its exact digits, as printf's %f does.
-      char whole[400];
-      std::snprintf(whole, sizeof whole, "%.0f", std::fabs(value));
-      fixed = whole;
+      fixed = whole_digits(value);
     } else if (exponent >= 0) {
       fixed = digits.substr(0, exponent + 1) + "." + digits.substr(exponent + 1);
     } else {
@@ -81,9 +134,9 @@ inline from_chars_result from_chars(const char* first, const char* last, double&
   const std::size_t sign = text[0] == '-' ? 1 : 0;
   if (text.size() > sign + 1 && text[sign] == '0' && (text[sign + 1] == 'x' || text[sign + 1] == 'X'))
     text.resize(sign + 1);
-  char* end = nullptr;
+  const char* end = nullptr;
   errno = 0;
-  const double parsed = std::strtod(text.c_str(), &end);
+  const double parsed = parse_prefix(text, end);
   if (end == text.c_str()) return {first, errc::invalid_argument};
   const char* stop = first + (end - text.c_str());
   if (errno == ERANGE && std::isinf(parsed)) return {stop, errc::result_out_of_range};

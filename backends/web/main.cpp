@@ -34,10 +34,12 @@ void zv_install_test_hooks(zv::WebGame& game);
 extern "C" {
 
 // The page has loaded everything; settings_ini is the text of settings.ini
-// served beside the page ("" when there is none).
-EMSCRIPTEN_KEEPALIVE void zv_web_start(const char* settings_ini) {
+// served beside the page ("" when there is none). The page has shown the
+// start-up screen since shown_ms (its clock), so the game's frames count from then.
+EMSCRIPTEN_KEEPALIVE void zv_web_start(double shown_ms, const char* settings_ini) {
   if (page) return;
   page = std::make_unique<Page>(zv::parse_settings(settings_ini ? settings_ini : ""));
+  page->game.count_frames_from(shown_ms);
   if (!page->game.ok()) {
     // Bad content is a build fault; the page stays black rather than crash.
     emscripten_log(EM_LOG_ERROR, "zorvanta: %s", page->game.error().c_str());
@@ -74,6 +76,16 @@ EMSCRIPTEN_KEEPALIVE void zv_web_key(int down, const char* name) {
 EMSCRIPTEN_KEEPALIVE void zv_web_focus_lost() {
   if (page) page->game.focus_lost();
 }
+
+// A dialog of the page took the keyboard and the pointer: the game lets go
+// of what it held (the Enter that opened it), whose releases the dialog takes.
+EMSCRIPTEN_KEEPALIVE void zv_web_let_go() {
+  if (page) page->game.runtime().let_go();
+}
+
+// 1 while a level is in play (a level screen, or the puzzle of the day's):
+// the page lets a new version of its files take over only outside one.
+EMSCRIPTEN_KEEPALIVE int zv_web_in_level() { return page && page->game.in_level() ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE void zv_web_http_reply(int id, int status, int http_status, int retry_after, const char* body) {
   if (page) page->browser.http.arrived({id, status, http_status, body ? body : "", retry_after});

@@ -6,6 +6,7 @@
 #include <emscripten.h>
 #include <sys/stat.h>
 
+#include <charconv>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -110,6 +111,25 @@ EMSCRIPTEN_KEEPALIVE const char* zv_web_script(const char* script, double seed, 
     }
   }
   reply_buffer = result.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return reply_buffer.c_str();
+}
+
+// How the module writes `value` (std::to_chars, as save.ini holds it) and
+// reads `text` (std::from_chars): "<written> <read or error> <characters read>".
+EMSCRIPTEN_KEEPALIVE const char* zv_web_number_text(double value, const char* text) {
+  char buf[400];
+  const auto written = std::to_chars(buf, buf + sizeof buf, value);
+  double read = 0;
+  const std::string t = text ? text : "";
+  const auto r = std::from_chars(t.data(), t.data() + t.size(), read);
+  reply_buffer = std::string(buf, written.ptr) + ' ';
+  if (r.ec == std::errc::invalid_argument) reply_buffer += "invalid";
+  else if (r.ec == std::errc::result_out_of_range) reply_buffer += "out_of_range";
+  else {
+    const auto again = std::to_chars(buf, buf + sizeof buf, read);
+    reply_buffer += std::string(buf, again.ptr);
+  }
+  reply_buffer += ' ' + std::to_string(r.ptr - t.data());
   return reply_buffer.c_str();
 }
 

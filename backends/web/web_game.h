@@ -33,9 +33,19 @@ class WebGame {
   // One animation frame: runs the simulation frames that are due, then draws
   // and hands the live region its line.
   void tick(double now_ms);
+  // The page showed the start-up screen from `shown_ms` on (the animation
+  // frames' clock): the first tick runs the frames due since then at once, so
+  // the start-up screen's time passes while the module loads.
+  void count_frames_from(double shown_ms) { shown_ms_ = shown_ms; }
   // Runs frames regardless of the clock (scripts).
   void step(int frames) { host_.step(frames); }
-  void draw();
+  // Draws the frame, `frames` game frames after the last drawing, at
+  // `now_ms` (the animation frames' clock); false while it waits for its
+  // pictures.
+  bool draw(int frames = 1, double now_ms = 0);
+
+  // On a level's screen (one of the 45, or the puzzle of the day's).
+  bool in_level();
 
   void focus_lost() { host_.focus_lost(); }
 
@@ -48,6 +58,10 @@ class WebGame {
   Host host_;
   std::unique_ptr<Renderer> renderer_;
   Announcer announcer_;
+  double shown_ms_ = -1;
+  bool ticked_ = false;
+  bool sounds_asked_ = false;
+  std::string shown_screen_;
 };
 
 }  // namespace zv

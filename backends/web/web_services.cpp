@@ -56,6 +56,8 @@ WebDevice::WebDevice(FileStore& files)
       })) {}
 
 void WebDevice::keep_screen_awake() { zv_js_keep_awake(); }
+bool WebDevice::can_vibrate() const { return zv_js_can_vibrate() != 0; }
+void WebDevice::vibrate(int milliseconds) { zv_js_vibrate(milliseconds); }
 
 std::uint64_t WebDevice::changing_seed() {
   std::uint8_t bytes[8];
@@ -73,9 +75,19 @@ namespace {
 
 Handed handed(int outcome) { return outcome == 1 ? Handed::Shared : outcome == 2 ? Handed::Copied : Handed::Nowhere; }
 
+std::string page_address(bool with_fragment) {
+  char* text = zv_js_page_address(with_fragment ? 1 : 0);
+  std::string out(text ? text : "");
+  std::free(text);
+  return out;
+}
+
 }  // namespace
 
 Handed WebDevice::share_text(const std::string& text) { return handed(zv_js_share(text.c_str())); }
 Handed WebDevice::copy_text(const std::string& text) { return handed(zv_js_copy(text.c_str())); }
+
+std::string WebDevice::link_to(const std::string& fragment) const { return page_address(false) + "#" + fragment; }
+std::string WebDevice::opening_fragment() const { return page_address(true); }
 
 }  // namespace zv

@@ -59,10 +59,14 @@ class WebDevice : public Device {
   explicit WebDevice(FileStore& files);
   std::optional<std::string> unique_id() const override { return id_; }
   void keep_screen_awake() override;
+  bool can_vibrate() const override;
+  void vibrate(int milliseconds) override;
   std::uint64_t changing_seed() override;
   std::int64_t utc_seconds() const override;
   Handed share_text(const std::string& text) override;
   Handed copy_text(const std::string& text) override;
+  std::string link_to(const std::string& fragment) const override;
+  std::string opening_fragment() const override;
 
  private:
   std::string id_;

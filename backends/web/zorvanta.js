@@ -1,23 +1,40 @@
 // The browser half of the web build (an Emscripten --js-library): what C++
 // cannot do itself. Drawing on a 2D canvas from the art's vector drawings
-// (drawn once at the canvas's resolution), text in the game's fonts, Web
-// Audio, fetch, the two dialogs as HTML overlays, pointer input, IndexedDB
-// storage (and the browser asked to keep it), the screen wake lock, the
-// share sheet and the clipboard, the start-up splash and the live region.
+// (each drawn once at the canvas's resolution, when a screen first needs it;
+// the first screens' while the module still downloads; a frame that differs
+// from the last in a few places redraws only those), off the page's main
+// thread where the browser lets a worker draw on the canvas, text in the
+// game's fonts, Web Audio, fetch, the two dialogs as HTML overlays, pointer
+// input, IndexedDB storage (and the browser asked to keep it), the screen
+// wake lock, the share sheet and the clipboard, the page's address and
+// fragment (a shared level's link), the start-up splash and the live region.
 // The C prototypes are in backends/web/js_api.h; answers go back through the
 // exported zv_web_* functions of backends/web/main.cpp.
 
 mergeInto(LibraryManager.library, {
+  // Runs as soon as this file is read, while the module still downloads.
+  $ZV__postset: 'ZV.early();',
   $ZV: {
     // Sets the page's state; the library's object holds functions only.
     init: function (width, height) {
       ZV.W = width;
       ZV.H = height;
-      ZV.canvas = document.getElementById('screen');
-      ZV.ctx = ZV.canvas.getContext('2d', { alpha: false });
+      ZV.canvas = document.getElementById('screen');  // over the floats; it takes the input
+      ZV.sky = document.getElementById('sky');         // under them
+      ZV.canvasW = ZV.canvas.width;
+      ZV.canvasH = ZV.canvas.height;
+      // Text is measured on a canvas of its own (the screen's may belong to the painter's worker).
+      ZV.measure = document.createElement('canvas').getContext('2d');
       ZV.view = { s: 1, ox: 0, oy: 0 };
-      ZV.sprites = [];  // by place in the sprite list: {w, h, ox, oy, frames, svg}
-      ZV.pictures = []; // by place in the sprite list: {image, k} once drawn at k pixels a unit
+      ZV.painter = null;     // draws the ops on the page's own canvas, when no worker does
+      ZV.paintWorker = null; // the worker that draws them on the canvas, off the main thread
+      ZV.ops = [];           // set-up ops for the painter not handed over yet
+      ZV.transfers = [];
+      ZV.frame = { numbers: new Float64Array(1024), n: 0, texts: [] };  // the frame being drawn
+      ZV.sprites = [];  // by place in the sprite list: {w, h, ox, oy, frames, svg}; svg null until it came
+      ZV.pictures = []; // by place in the sprite list: {k} once drawn at k pixels a unit
+      ZV.floatPictures = [];  // small pictures the page keeps for floats, by place in the sprite list
+      ZV.floats = {};   // the floats over the canvas by id: {el, anim, k, ky, ox, oy}
       ZV.wanted = [];   // sprites to draw, most urgent first
       ZV.drawing = 0;   // pictures being drawn now
       ZV.fonts = [];    // by place in the font list: {family, size}
@@ -27,7 +44,10 @@ mergeInto(LibraryManager.library, {
       ZV.drewOnce = false;
       ZV.framesDrawn = 0;
       ZV.soundList = [];
-      ZV.audio = { ctx: null, unlocked: false, paused: false, buffers: [], voices: [], pendingLoops: new Set() };
+      ZV.more = null;   // the fetch of the pictures beyond the first screens'
+      ZV.laterFaces = [];  // loads of the fonts' other letters, after the first frame
+      ZV.audio = { ctx: null, unlocked: false, paused: false, buffers: [], voices: [], pendingLoops: new Set(),
+                   fetched: false };
       ZV.store = { map: new Map(), db: null, local: false, pending: new Map() };
       ZV.dialogs = { queue: [], open: false };
       ZV.wake = { wanted: false, lock: null };
@@ -65,45 +85,377 @@ mergeInto(LibraryManager.library, {
       if (full > ZV.MAX_SCALE) dpr *= ZV.MAX_SCALE / full;
       var w = Math.max(1, Math.round(c.clientWidth * dpr));
       var h = Math.max(1, Math.round(c.clientHeight * dpr));
-      if (c.width !== w || c.height !== h) {
-        c.width = w;
-        c.height = h;
-      }
-      // Black bars around the play area; frames draw inside it only.
-      ZV.ctx.setTransform(1, 0, 0, 1, 0, 0);
-      ZV.ctx.fillStyle = '#000';
-      ZV.ctx.fillRect(0, 0, w, h);
+      ZV.canvasW = w;
+      ZV.canvasH = h;
       ZV.stale = true;
       ZV.resized = false;
-      // Letterbox: the whole play area, as large as fits, centred.
+      // Letterbox: the whole play area, as large as fits, centred; black bars around it.
       var s = Math.min(w / ZV.W, h / ZV.H);
       ZV.view.s = s;
       ZV.view.ox = (w - ZV.W * s) / 2;
       ZV.view.oy = (h - ZV.H * s) / 2;
+      ZV.paint(['size', w, h, s, ZV.view.ox, ZV.view.oy, ZV.W, ZV.H]);
+      ZV.placeInstall();
       // Pictures drawn for a clearly different size are drawn again.
       for (var i = 0; i < ZV.pictures.length; ++i) {
         var p = ZV.pictures[i];
-        if (p && Math.abs(p.k - s) > 0.1 * s) ZV.pictures[i] = null;
+        if (p && Math.abs(p.k - s) > 0.1 * s) ZV.pictures[i] = ZV.floatPictures[i] = null;
       }
     },
 
+    // --- the painter: what draws a frame's ops on the canvas. Where the
+    // browser lets a worker draw on the canvas (OffscreenCanvas), it runs in a
+    // worker of its own, whose animation frames also drive the game: the
+    // page's main thread then runs only the game, and a frame that changes a
+    // few pixels costs it no drawing and no commit of the canvas. Elsewhere
+    // the same painter draws on the page. An op is an array, its name first. ---
+
+    // The painter on `sky` (under the floats, opaque) and `canvas` (over
+    // them), a function of one message: a list of set-up
+    // ops (the canvas's size, fonts, pictures), or a frame, {frame: numbers,
+    // texts} (flushFrame). `report(message)` hears it ('drawn' after the
+    // first frame, 'stale' when a font came after text was drawn). Uses
+    // nothing from outside, as it also runs as a worker's source.
+    makePainter: function (canvas, sky, report) {
+      var layers = [sky.getContext('2d', { alpha: false }), canvas.getContext('2d')], g = layers[1];
+      var pictures = [], fonts = [], view = { s: 1, ox: 0, oy: 0, W: 650, H: 1200 };
+      var whole = false, under = false, drawn = 0, wrote = false;
+      // A place on the current layer cleared: black under the floats, clear over them.
+      var clear = function (x, y, w, h) {
+        g.setTransform(1, 0, 0, 1, 0, 0);
+        g.globalAlpha = 1;
+        if (under) {
+          g.fillStyle = '#000';
+          g.fillRect(x, y, w, h);
+        } else {
+          g.clearRect(x, y, w, h);
+        }
+      };
+      var fontOf = function (i) { return fonts[i] || fonts[0] || { family: 'sans-serif', size: 30 }; };
+      var setUp = function (op) {
+        switch (op[0]) {
+          case 'size':  // width, height, then the view: scale, left, top, screen width, height
+            [sky, canvas].forEach(function (c) {
+              if (c.width !== op[1] || c.height !== op[2]) {
+                c.width = op[1];
+                c.height = op[2];
+              }
+            });
+            view = { s: op[3], ox: op[4], oy: op[5], W: op[6], H: op[7] };
+            // Black bars around the play area; frames draw inside it only.
+            layers.forEach(function (c) {
+              c.setTransform(1, 0, 0, 1, 0, 0);
+              c.globalAlpha = 1;
+              c.clearRect(0, 0, op[1], op[2]);
+            });
+            layers[0].fillStyle = '#000';
+            layers[0].fillRect(0, 0, op[1], op[2]);
+            break;
+          case 'fonts':  // [{family, size}] by place in the font list
+            fonts = op[1];
+            break;
+          case 'face': {  // family, the font file's bytes, unicode range: a worker's own fonts
+            if (self.document) break;  // the page has them already
+            var face = new FontFace(op[1], op[2], { unicodeRange: op[3] });
+            self.fonts.add(face);
+            face.load().then(function () { if (wrote) report(['stale']); }).catch(function () {});
+            break;
+          }
+          case 'picture':  // sprite, {image, k, ky, w, h, ox, oy, frames}
+            pictures[op[1]] = op[2];
+            break;
+        }
+      };
+      // A frame: numbers (each op's code, then its numbers) and its texts.
+      var frame = function (n, texts) {
+        for (var i = 0; i < n.length;) {
+          switch (n[i]) {
+            case 1: {  // a layer's beginning: the layer (0 under the floats, 1 over them), whole:
+              // its play area is cleared and drawn anew; else only regions are
+              g = layers[n[i + 1]];
+              under = n[i + 1] === 0;
+              whole = !!n[i + 2];
+              i += 3;
+              if (!whole) break;
+              var v = view;
+              clear(v.ox, v.oy, v.W * v.s, v.H * v.s);
+              g.save();
+              g.beginPath();
+              g.rect(v.ox, v.oy, v.W * v.s, v.H * v.s);
+              g.clip();
+              break;
+            }
+            case 2: {  // region, left, top, right, bottom in canvas pixels: cleared, the only place drawn on
+              var x0 = n[i + 1], y0 = n[i + 2], w = n[i + 3] - x0, h = n[i + 4] - y0;
+              i += 5;
+              g.save();
+              g.beginPath();
+              g.setTransform(1, 0, 0, 1, 0, 0);
+              g.rect(x0, y0, w, h);
+              g.clip();
+              clear(x0, y0, w, h);
+              break;
+            }
+            case 3:  // the region's end
+              i += 1;
+              g.restore();
+              break;
+            case 4: {  // sprite, sprite, frame, x, y, xscale, yscale, angle, alpha
+              var p = pictures[n[i + 1]], alpha = n[i + 8];
+              if (p && p.image && alpha > 0) {
+                var fr = p.frames, f = ((n[i + 2] % fr) + fr) % fr, s = view.s;
+                var r = -n[i + 7] * Math.PI / 180, c = Math.cos(r), si = Math.sin(r);
+                g.setTransform(s * c * n[i + 5], s * si * n[i + 5], -s * si * n[i + 6], s * c * n[i + 6],
+                               view.ox + s * n[i + 3], view.oy + s * n[i + 4]);
+                g.globalAlpha = alpha > 1 ? 1 : alpha;
+                g.drawImage(p.image, f * p.w * p.k, 0, p.w * p.k, p.h * p.ky, -p.ox, -p.oy, p.w, p.h);
+              }
+              i += 9;
+              break;
+            }
+            case 5: {  // text, its place in the texts, x, y, font, halign (0 left, 1 centre, 2 right), colour 0xRRGGBB
+              var t = fontOf(n[i + 4]), halign = n[i + 5];
+              wrote = true;
+              g.setTransform(view.s, 0, 0, view.s, view.ox, view.oy);
+              g.globalAlpha = 1;
+              g.font = t.size + 'px "' + t.family + '", sans-serif';
+              g.fillStyle = '#' + (n[i + 6] & 0xFFFFFF).toString(16).padStart(6, '0');
+              g.textAlign = halign === 1 ? 'center' : halign === 2 ? 'right' : 'left';
+              g.textBaseline = 'top';
+              var lines = texts[n[i + 1]].split('\n');
+              for (var l = 0; l < lines.length; ++l) g.fillText(lines[l], n[i + 2], n[i + 3] + l * Math.round(t.size * 1.17));
+              i += 7;
+              break;
+            }
+            case 7:  // the layer's end
+              i += 1;
+              if (whole) g.restore();
+              break;
+            case 6:  // the frame's end
+              i += 1;
+              if (++drawn === 1) report(['drawn']);
+              break;
+            default:
+              return;  // not an op: the rest cannot be read
+          }
+        }
+      };
+      return function (m) {
+        if (m.frame) frame(m.frame, m.texts);
+        else m.forEach(setUp);
+      };
+    },
+
+    // The painter's worker: takes the canvas and the ops, and while told to
+    // run, says each animation frame's time (a number, ms since the epoch).
+    // Says at once whether it can draw at all. Self-contained, as makePainter.
+    painterWorker: function (makePainter) {
+      var paint = null, running = false, asked = false;
+      var ask = function () {
+        if (asked) return;
+        asked = true;
+        if (self.requestAnimationFrame) requestAnimationFrame(tick);
+        else setTimeout(function () { tick(performance.now()); }, 1000 / 60);
+      };
+      var tick = function (t) {
+        asked = false;
+        if (!running) return;
+        postMessage(t + performance.timeOrigin);
+        ask();
+      };
+      onmessage = function (e) {
+        var m = e.data;
+        if (m.canvas) {
+          paint = makePainter(m.canvas, m.sky, function (r) { postMessage(r); });
+          return;
+        }
+        if (Array.isArray(m)) {
+          m = m.filter(function (op) {
+            if (op[0] !== 'run') return true;
+            running = op[1];
+            if (running) ask();
+            return false;
+          });
+        }
+        if (paint) paint(m);
+      };
+      var can = false;
+      try {
+        can = !!(self.OffscreenCanvas && self.FontFace && self.fonts && new OffscreenCanvas(1, 1).getContext('2d'));
+      } catch (err) {}
+      postMessage(['hello', can]);
+    },
+
+    // Starts the painter: in a worker where the browser can, else on the page.
+    openPainter: function () {
+      return new Promise(function (done) {
+        var c = ZV.canvas, w = null, decided = false;
+        var decide = function (worker) {
+          if (decided) return;
+          decided = true;
+          clearTimeout(late);
+          if (worker) {
+            ZV.paintWorker = worker;
+            worker.onmessage = function (e) { ZV.fromPainter(e.data); };
+          } else {
+            if (w) w.terminate();
+            ZV.painter = ZV.makePainter(c, ZV.sky, ZV.fromPainter);
+          }
+          ZV.flushPaint();
+          done();
+        };
+        var late = setTimeout(function () { decide(null); }, 3000);
+        if (!c.transferControlToOffscreen || !window.Worker || !window.OffscreenCanvas || !window.Blob) return decide(null);
+        try {
+          var source = 'var makePainter = ' + ZV.makePainter.toString() + ';\n(' + ZV.painterWorker.toString() +
+            ')(makePainter);\n';
+          w = new Worker(URL.createObjectURL(new Blob([source], { type: 'text/javascript' })));
+        } catch (err) {
+          return decide(null);
+        }
+        w.onerror = function () { decide(null); };
+        w.onmessage = function (e) {
+          if (e.data[0] !== 'hello' || decided) return;
+          if (!e.data[1]) return decide(null);
+          var off, sky;
+          try {
+            off = c.transferControlToOffscreen();
+            sky = ZV.sky.transferControlToOffscreen();
+          } catch (err) {
+            return decide(null);  // (a browser that took one canvas takes the other)
+          }
+          w.onerror = null;
+          w.postMessage({ canvas: off, sky: sky }, [off, sky]);
+          decide(w);
+        };
+      });
+    },
+
+    // A set-up op for the painter; `transfer` lists what it hands over (pictures, fonts).
+    paint: function (op, transfer) {
+      ZV.ops.push(op);
+      if (transfer) ZV.transfers.push.apply(ZV.transfers, transfer);
+    },
+
+    // Hands the set-up ops so far over: to the worker in one message, or to
+    // the page's painter. Until the painter is chosen they wait.
+    flushPaint: function () {
+      if ((!ZV.paintWorker && !ZV.painter) || ZV.ops.length === 0) return;
+      var ops = ZV.ops, transfers = ZV.transfers;
+      ZV.ops = [];
+      ZV.transfers = [];
+      if (ZV.paintWorker) ZV.paintWorker.postMessage(ops, transfers);
+      else ZV.painter(ops);
+    },
+
+    // A frame's op: its code and numbers, kept in one array of numbers, which
+    // goes to the worker whole (a frame's ops cost little to send that way).
+    frameOp: function () {
+      var F = ZV.frame;
+      if (F.n + arguments.length > F.numbers.length) {
+        var more = new Float64Array(F.numbers.length * 2 + arguments.length);
+        more.set(F.numbers);
+        F.numbers = more;
+      }
+      for (var i = 0; i < arguments.length; ++i) F.numbers[F.n++] = arguments[i];
+    },
+
+    flushFrame: function () {
+      var F = ZV.frame;
+      ZV.flushPaint();
+      var numbers = F.numbers.slice(0, F.n), texts = F.texts;
+      F.n = 0;
+      F.texts = [];
+      if (ZV.paintWorker) ZV.paintWorker.postMessage({ frame: numbers, texts: texts }, [numbers.buffer]);
+      else if (ZV.painter) ZV.painter({ frame: numbers, texts: texts });
+    },
+
+    fromPainter: function (m) {
+      if (typeof m === 'number') {
+        if (ZV.running && document.visibilityState !== 'hidden') Module['_zv_web_tick'](m - performance.timeOrigin);
+      } else if (m[0] === 'drawn') {
+        ZV.firstFrameShown();
+      } else if (m[0] === 'stale') {
+        ZV.stale = true;
+      }
+    },
+
+    // The game's first frame is on the canvas: it replaces the splash; then
+    // the rest of the art and the fonts' other letters.
+    firstFrameShown: function () {
+      if (ZV.drewOnce) return;
+      ZV.drewOnce = true;
+      // Navigation to the first drawn frame, for the page's own timing.
+      window.zorvantaFirstFrameMs = performance.now();
+      if (performance.mark) performance.mark('zorvanta-first-frame');
+      window.dispatchEvent(new Event('zorvanta-first-frame'));
+      ZV.progress(1);
+      var splash = document.getElementById('splash');
+      if (splash) splash.remove();
+      ZV.canvas.setAttribute('aria-busy', 'false');
+      ZV.fetchMore();
+      ZV.laterFaces.forEach(function (load) { load(); });
+    },
+
     // --- pictures: each sprite's drawing, all its frames side by side, drawn
-    // once at the canvas's scale; wanted ones first, the rest after the
-    // first frame, two at a time so the frames go on meanwhile ---
+    // once at the canvas's scale when a screen first needs it (the first
+    // screens' while the module downloads), two at a time so the frames go
+    // on meanwhile; a drawing not sent yet waits for art/more.json ---
 
     want: function (sprite, urgent) {
-      if (ZV.pictures[sprite] || ZV.wanted.indexOf(sprite) >= 0 || !ZV.sprites[sprite]) return;
+      if (ZV.pictures[sprite] || !ZV.sprites[sprite]) return;
+      var at = ZV.wanted.indexOf(sprite);
+      if (at >= 0 && !urgent) return;
+      if (at >= 0) ZV.wanted.splice(at, 1);
       if (urgent) ZV.wanted.unshift(sprite);
       else ZV.wanted.push(sprite);
-      ZV.drawPictures();
+      if (!ZV.sprites[sprite].svg) ZV.fetchMore();
+      // Once the frame (or the list) has asked for all it wants: one batch.
+      if (!ZV.batching) {
+        ZV.batching = true;
+        Promise.resolve().then(function () {
+          ZV.batching = false;
+          ZV.drawPictures();
+        });
+      }
+    },
+
+    // Pictures are drawn in batches: each SVG document the browser draws
+    // costs it a good deal before its first pixel, so the small pictures a
+    // screen wants go into one drawing, side by side, cut apart afterwards;
+    // a large one (a backdrop) is drawn alone.
+    BATCH_PIXELS: 1200000,
+    BATCH_WIDTH: 2048,
+
+    // The picture's size in canvas pixels: all frames side by side.
+    pictureSize: function (sprite) {
+      var info = ZV.sprites[sprite], k = ZV.view.s;
+      return { w: Math.max(1, Math.round(info.w * info.frames * k)), h: Math.max(1, Math.round(info.h * k)) };
     },
 
     drawPictures: function () {
-      while (ZV.drawing < 2 && ZV.wanted.length > 0) {
-        var sprite = ZV.wanted.shift();
-        if (ZV.pictures[sprite]) continue;
+      while (ZV.drawing < 2) {
+        var batch = [], pixels = 0;
+        for (var i = 0; i < ZV.wanted.length;) {
+          var sprite = ZV.wanted[i];
+          if (ZV.pictures[sprite]) {
+            ZV.wanted.splice(i, 1);
+            continue;
+          }
+          var size = ZV.pictureSize(sprite), alone = size.w * size.h >= ZV.BATCH_PIXELS || size.w > ZV.BATCH_WIDTH;
+          // Its drawing still on the way, or no room left in this batch.
+          if (!ZV.sprites[sprite].svg || (batch.length && (alone || pixels + size.w * size.h > ZV.BATCH_PIXELS))) {
+            ++i;
+            continue;
+          }
+          ZV.wanted.splice(i, 1);
+          batch.push(sprite);
+          pixels += size.w * size.h;
+          if (alone) break;
+        }
+        if (batch.length === 0) return;
         ZV.drawing++;
-        ZV.drawPicture(sprite).then(function () {
+        ZV.drawBatch(batch).then(function () {
           ZV.drawing--;
           ZV.stale = true;
           ZV.drawPictures();
@@ -111,24 +463,101 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    drawPicture: function (sprite) {
-      var info = ZV.sprites[sprite];
-      var k = ZV.view.s;
-      var w = Math.max(1, Math.round(info.w * info.frames * k)), h = Math.max(1, Math.round(info.h * k));
-      // The drawing's own width and height set the size it is drawn at.
-      var svg = info.svg.replace(/^<svg([^>]*?) width="[^"]*"/, '<svg$1 width="' + w + '"')
-        .replace(/^<svg([^>]*?) height="[^"]*"/, '<svg$1 height="' + h + '"');
+    // One SVG holding the batch's drawings on shelves (their ids made
+    // distinct), drawn once, then cut into one ImageBitmap each.
+    drawBatch: function (batch) {
+      var gap = 2, x = 0, y = 0, shelf = 0, width = 0, parts = [], places = [];
+      batch.forEach(function (sprite, n) {
+        var size = ZV.pictureSize(sprite);
+        if (x > 0 && x + size.w > ZV.BATCH_WIDTH) {
+          x = 0;
+          y += shelf + gap;
+          shelf = 0;
+        }
+        places.push({ sprite: sprite, x: x, y: y, w: size.w, h: size.h });
+        var tag = 'z' + n + '-';
+        // The drawing's own width and height set the size it is drawn at.
+        parts.push(ZV.sprites[sprite].svg
+          .replace(/\bid="([^"]*)"/g, 'id="' + tag + '$1"')
+          .replace(/url\(#([^)]*)\)/g, 'url(#' + tag + '$1)')
+          .replace(/href="#([^"]*)"/g, 'href="#' + tag + '$1"')
+          .replace(/^<svg([^>]*?) width="[^"]*"/, '<svg$1 width="' + size.w + '"')
+          .replace(/^<svg([^>]*?) height="[^"]*"/, '<svg$1 height="' + size.h + '"')
+          .replace(/^<svg/, '<svg x="' + x + '" y="' + y + '"'));
+        x += size.w + gap;
+        width = Math.max(width, x);
+        shelf = Math.max(shelf, size.h);
+      });
+      var height = y + shelf;
+      var svg = '<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" width="' +
+        width + '" height="' + height + '">' + parts.join('') + '</svg>';
       var url = URL.createObjectURL(new Blob([svg], { type: 'image/svg+xml' }));
       var img = new Image();
       img.src = url;
+      var keep = function (p, image) {
+        var info = ZV.sprites[p.sprite];
+        ZV.givePicture(p.sprite, image, p.w / (info.w * info.frames), p.h / info.h);
+      };
       return img.decode().then(function () {
-        return window.createImageBitmap ? createImageBitmap(img).catch(function () { return img; }) : img;
-      }).then(function (image) {
-        ZV.pictures[sprite] = { image: image, k: w / (info.w * info.frames), ky: h / info.h };
+        return Promise.all(places.map(function (p) {
+          var cut = window.createImageBitmap ? createImageBitmap(img, p.x, p.y, p.w, p.h) : Promise.reject();
+          return cut.catch(function () {
+            // Without ImageBitmaps: the piece on a canvas of its own.
+            var c = document.createElement('canvas');
+            c.width = p.w;
+            c.height = p.h;
+            c.getContext('2d').drawImage(img, p.x, p.y, p.w, p.h, 0, 0, p.w, p.h);
+            return c;
+          }).then(function (image) { keep(p, image); });
+        }));
       }).catch(function () {
         // A drawing that will not draw stays blank rather than hold the game.
-        ZV.pictures[sprite] = { image: null, k: k, ky: k };
+        places.forEach(function (p) { if (!ZV.pictures[p.sprite]) ZV.givePicture(p.sprite, null, 1, 1); });
       }).then(function () { URL.revokeObjectURL(url); });
+    },
+
+    // Pictures up to this size (canvas pixels, all frames) may float between
+    // the canvases (a star, not a button); the page keeps its own copy of them.
+    FLOAT_PIXELS: 16384,
+
+    // A sprite's picture, drawn at k (ky) canvas pixels a unit, to the painter.
+    givePicture: function (sprite, image, k, ky) {
+      var info = ZV.sprites[sprite];
+      ZV.pictures[sprite] = { k: k, ky: ky };
+      // (A browser without Web Animations cannot move a float: it draws them all.)
+      if (image && image.width * image.height <= ZV.FLOAT_PIXELS && Element.prototype.animate) {
+        var copy = image;
+        if (ZV.paintWorker) {
+          copy = document.createElement('canvas');
+          copy.width = image.width;
+          copy.height = image.height;
+          copy.getContext('2d').drawImage(image, 0, 0);
+        }
+        ZV.floatPictures[sprite] = copy;
+      }
+      // A worker takes ImageBitmaps only (the fallback canvas pieces stay blank there).
+      if (ZV.paintWorker && image && !(window.ImageBitmap && image instanceof ImageBitmap)) image = null;
+      ZV.paint(['picture', sprite, { image: image, k: k, ky: ky, w: info.w, h: info.h, ox: info.ox, oy: info.oy,
+        frames: info.frames }], image && ZV.paintWorker ? [image] : null);
+      ZV.flushPaint();
+    },
+
+    // The drawings beyond the first screens', fetched once (after the first
+    // frame, or sooner when a screen needs one).
+    fetchMore: function () {
+      if (ZV.more || !ZV.moreFile) return;
+      ZV.more = fetch(ZV.moreFile).then(function (r) { return r.json(); }).then(function (more) {
+        ZV.registerWorker();
+        Object.keys(more.svg).forEach(function (i) {
+          if (ZV.sprites[i]) ZV.sprites[i].svg = more.svg[i];
+        });
+      }).catch(function () {
+        // A drawing that never came stays blank rather than hold the game.
+        ZV.sprites.forEach(function (info, i) {
+          if (!info.svg && !ZV.pictures[i]) ZV.givePicture(i, null, ZV.view.s, ZV.view.s);
+        });
+        ZV.stale = true;
+      }).then(function () { ZV.drawPictures(); });
     },
 
     // --- the splash, the progress bar and the live region (index.html) ---
@@ -148,7 +577,7 @@ mergeInto(LibraryManager.library, {
     // A pointer event's position in screen units.
     toScreen: function (e) {
       var r = ZV.canvas.getBoundingClientRect();
-      var k = r.width > 0 ? ZV.canvas.width / r.width : 1;
+      var k = r.width > 0 ? ZV.canvasW / r.width : 1;
       var px = (e.clientX - r.left) * k, py = (e.clientY - r.top) * k;
       return [(px - ZV.view.ox) / ZV.view.s, (py - ZV.view.oy) / ZV.view.s];
     },
@@ -273,7 +702,8 @@ mergeInto(LibraryManager.library, {
 
     fetchSounds: function (list) {
       var A = ZV.audio;
-      if (!A.ctx) return;
+      if (!A.ctx || A.fetched) return;
+      A.fetched = true;
       list.forEach(function (s, i) {
         fetch(s.file)
           .then(function (r) { if (!r.ok) throw new Error(s.file); return r.arrayBuffer(); })
@@ -325,36 +755,7 @@ mergeInto(LibraryManager.library, {
           tx.oncomplete = function () { S.db = db; done(); };
           tx.onerror = tx.onabort = function () { useLocal(); done(); };
         };
-      }).then(ZV.keepStorage);
-    },
-
-    // Asks the browser to keep the saved files; a refusal is said once on
-    // this device (while its local storage lasts), on the page: a transfer
-    // code is the way to keep the progress then.
-    keepStorage: function () {
-      if (!navigator.storage || !navigator.storage.persist) return;
-      navigator.storage.persist().then(function (kept) {
-        if (kept) return;
-        try {
-          if (localStorage.getItem('zorvanta-storage-told')) return;
-          localStorage.setItem('zorvanta-storage-told', '1');
-        } catch (err) {}
-        ZV.notice('This browser may clear your saved progress. Keep a transfer code: Statistics, Transfer.');
-      }).catch(function () {});
-    },
-
-    // A one-line notice across the top of the page for a few seconds. It is
-    // a live region of its own (the game's says what the game says): in
-    // the page first, its words a moment later, so that they are spoken.
-    notice: function (text) {
-      var band = document.createElement('div');
-      band.setAttribute('role', 'status');
-      band.setAttribute('aria-live', 'polite');
-      band.style.cssText = 'position:fixed;left:0;right:0;top:0;z-index:10;padding:0.6em 1em;' +
-        'background:#141a44;color:#fff;border-bottom:2px solid #a9b8ff;font:bold 15px sans-serif;text-align:center';
-      document.body.appendChild(band);
-      setTimeout(function () { band.textContent = text; }, 100);
-      setTimeout(function () { band.remove(); }, 8000);
+      });
     },
 
     // Text on the clipboard: the Clipboard API where the page may use it,
@@ -381,6 +782,116 @@ mergeInto(LibraryManager.library, {
       field.remove();
       ZV.canvas.focus({ preventScroll: true });
       return done;
+    },
+
+    // Asks the browser to keep the saved files, once ever (a key of the
+    // page's own), when the first progress is saved: then there is something
+    // to keep. A refusal is said once, on the page: a transfer code is the
+    // way to keep the progress then.
+    askPersist: function () {
+      var key = 'zorvanta-persist-asked';
+      try {
+        if (localStorage.getItem(key)) return;
+        localStorage.setItem(key, '1');
+      } catch (err) {}
+      if (!navigator.storage || !navigator.storage.persist) return;
+      var asked = navigator.storage.persisted ? navigator.storage.persisted() : Promise.resolve(false);
+      asked.then(function (kept) { return kept || navigator.storage.persist(); }).then(function (kept) {
+        if (!kept) ZV.notice('This browser may clear your saved progress. Keep a transfer code: Statistics, Transfer.', 8000);
+      }).catch(function () {});
+    },
+
+    // --- installing: the browser's own offer where it makes one, else the
+    // steps to add the game to the home screen; shown on the main menu ---
+
+    listenInstall: function () {
+      window.addEventListener('beforeinstallprompt', function (e) {
+        e.preventDefault();
+        ZV.installOffer = e;
+        ZV.showInstall();
+      });
+      window.addEventListener('appinstalled', function () {
+        ZV.installOffer = null;
+        ZV.showInstall();
+      });
+    },
+
+    installed: function () {
+      return navigator.standalone === true ||
+        (window.matchMedia && matchMedia('(display-mode: standalone), (display-mode: fullscreen)').matches);
+    },
+
+    // Browsers that never offer it (Safari) get the steps instead, on a phone.
+    showInstall: function () {
+      var on = ZV.screen === 'menu_room' && !ZV.installed() && (ZV.installOffer ||
+        (!('onbeforeinstallprompt' in window) && window.matchMedia && matchMedia('(pointer: coarse)').matches));
+      var b = document.getElementById('zv-install');
+      if (!on) {
+        if (b) b.remove();
+        return;
+      }
+      if (b) return;
+      b = document.createElement('button');
+      b.id = 'zv-install';
+      b.type = 'button';
+      b.textContent = 'Install';
+      ZV.placeInstall(b);
+      b.addEventListener('click', function () {
+        var offer = ZV.installOffer;
+        if (!offer) {
+          ZV.installSteps();
+          return;
+        }
+        ZV.installOffer = null;
+        offer.prompt();
+        Promise.resolve(offer.userChoice).catch(function () {}).then(function () { ZV.showInstall(); });
+      });
+      document.body.appendChild(b);
+    },
+
+    // The install control's centre on the menu, in screen units: left of
+    // "Your Rank", in empty sky (the top corners hold Create and Daily).
+    INSTALL_AT: [95, 980],
+
+    placeInstall: function (b) {
+      b = b || document.getElementById('zv-install');
+      if (!b) return;
+      var r = ZV.canvas.getBoundingClientRect(), v = ZV.view;
+      var c = ZV.canvasW > 0 ? r.width / ZV.canvasW : 1;
+      b.style.left = r.left + c * (v.ox + v.s * ZV.INSTALL_AT[0]) + 'px';
+      b.style.top = r.top + c * (v.oy + v.s * ZV.INSTALL_AT[1]) + 'px';
+    },
+
+    installSteps: function () {
+      if (document.getElementById('zv-steps')) return;
+      var ios = /iPhone|iPad|iPod/.test(navigator.userAgent) ||
+        (navigator.platform === 'MacIntel' && navigator.maxTouchPoints > 1);
+      var panel = document.createElement('div');
+      panel.id = 'zv-steps';
+      panel.setAttribute('role', 'dialog');
+      panel.setAttribute('aria-labelledby', 'zv-steps-title');
+      var title = document.createElement('p');
+      title.id = 'zv-steps-title';
+      title.textContent = 'Add Zorvanta to your Home Screen';
+      var steps = document.createElement('ol');
+      (ios ? ['Tap the Share button', 'Choose "Add to Home Screen"', 'Tap Add']
+           : ['Open your browser\'s menu', 'Choose "Add to Home Screen" or "Install"']).forEach(function (t) {
+        var li = document.createElement('li');
+        li.textContent = t;
+        steps.appendChild(li);
+      });
+      var close = document.createElement('button');
+      close.type = 'button';
+      close.textContent = 'OK';
+      close.addEventListener('click', function () {
+        panel.remove();
+        ZV.canvas.focus({ preventScroll: true });
+      });
+      panel.appendChild(title);
+      panel.appendChild(steps);
+      panel.appendChild(close);
+      document.body.appendChild(panel);
+      close.focus();
     },
 
     // Commits one file (null: its removal) at once; a write still in flight
@@ -498,6 +1009,12 @@ mergeInto(LibraryManager.library, {
       });
       layer.appendChild(form);
       document.body.appendChild(layer);
+      // The dialog has the keyboard and the pointer now: what the game held
+      // (the Enter that opened it) is let go there, or its release, which the
+      // dialog takes, would leave the game thinking it still held and the
+      // next press lost.
+      ZV.pointerId = null;
+      Module['_zv_web_let_go']();
       if (input) {
         input.focus();
         input.select();
@@ -518,31 +1035,134 @@ mergeInto(LibraryManager.library, {
       }).catch(function () {});
     },
 
+    // --- the offline cache (sw.js) and its updates ---
+
+    // Registered once the first visit's files are in (so that the cache takes
+    // them from the browser's own), or 10 s after the start whatever happens.
+    registerWorker: function () {
+      if (ZV.worker || !('serviceWorker' in navigator)) return;
+      ZV.worker = navigator.serviceWorker.register('sw.js').then(function (reg) {
+        var watch = function (w) {
+          if (!w) return;
+          var check = function () {
+            // Only a new version beside a running one waits for its moment.
+            if (w.state === 'installed' && navigator.serviceWorker.controller) ZV.updateWaiting(w);
+          };
+          w.addEventListener('statechange', check);
+          check();
+        };
+        watch(reg.waiting);
+        watch(reg.installing);
+        reg.addEventListener('updatefound', function () { watch(reg.installing); });
+        return reg;
+      }).catch(function () {});
+    },
+
+    // A new version waits: it takes over at once when no level is in play,
+    // else as soon as none is (a level's files and timing stay as they began).
+    updateWaiting: function (worker) {
+      if (ZV.update) return;
+      ZV.update = worker;
+      navigator.serviceWorker.addEventListener('controllerchange', function () {
+        ZV.notice('Updated');
+      });
+      var tryNow = function () {
+        if (!ZV.started || Module['_zv_web_in_level']()) return;
+        clearInterval(ZV.updateTimer);
+        worker.postMessage('zorvanta-take-over');
+      };
+      ZV.updateTimer = setInterval(tryNow, 500);
+      tryNow();
+    },
+
+    // A line over the game for `ms` (2.5 s unless told): "Updated", the
+    // storage warning. A live region of its own (the game's says what the
+    // game says), in the page before its words come, so that they are spoken.
+    notice: function (text, ms) {
+      var n = document.getElementById('zv-notice');
+      if (!n) {
+        n = document.createElement('div');
+        n.id = 'zv-notice';
+        n.setAttribute('role', 'status');
+        n.setAttribute('aria-live', 'polite');
+        document.body.appendChild(n);
+      }
+      n.textContent = '';
+      n.hidden = false;
+      clearTimeout(ZV.noticeWords);
+      clearTimeout(ZV.noticeTimer);
+      ZV.noticeWords = setTimeout(function () { n.textContent = text; }, 100);
+      ZV.noticeTimer = setTimeout(function () { n.hidden = true; }, 100 + (ms || 2500));
+    },
+
     // --- start-up ---
+
+    // While the module downloads: the art list, the fonts, the saved files
+    // and the settings are fetched, and the first screens' pictures drawn
+    // (the page is idle meanwhile). zv_js_boot waits for all but the pictures.
+    early: function () {
+      var picture = document.getElementById('start-picture');
+      var box = picture ? picture.viewBox.baseVal : null;
+      ZV.init(box ? box.width : 650, box ? box.height : 1200);
+      ZV.loading = Promise.all([ZV.loadArt(), ZV.openStore(), ZV.fetchSettings(), ZV.openPainter()]);
+    },
 
     loadArt: function () {
       return fetch('art/art.json').then(function (r) { return r.json(); }).then(function (art) {
         ZV.sprites = art.sprites;
+        ZV.moreFile = art.more;
+        // The start-up screen's backdrop is the page's own picture, sent once.
+        ZV.sprites.forEach(function (info) {
+          var own = info.page ? document.getElementById(info.page) : null;
+          if (own) info.svg = new XMLSerializer().serializeToString(own).replace(/ x="[^"]*" y="[^"]*"/, '');
+        });
+        ZV.fitCanvas();
+        // The page shows the start-up screen meanwhile. Started from the
+        // offline cache, the game is soon there and shows it on the canvas
+        // first, so its backdrop comes first; from the network the game comes
+        // when the start-up screen is over, so the backdrop waits until asked for.
+        var cached = !!(navigator.serviceWorker && navigator.serviceWorker.controller);
+        ZV.sprites.forEach(function (info, i) { if (info.svg && (!info.page || cached)) ZV.want(i, !!info.page); });
         ZV.progress(0.8);
-        // One web font per font file; the list gives each entry its size.
+        // One web font per font file; the list gives each entry its size. Its
+        // plain letters (ASCII) come before the first frame; the others
+        // (accents, typographic marks), in a file of their own, after it.
+        // The page measures text in them (and its dialogs use them), and a
+        // painter in a worker draws with its own copy of the same bytes.
         var families = {};
         var faces = [];
+        var face = function (family, file, range, list) {
+          list.push(function () {
+            return fetch(file).then(function (r) {
+              if (!r.ok) throw new Error(file);
+              return r.arrayBuffer();
+            }).then(function (bytes) {
+              var f = new FontFace(family, bytes.slice(0), { unicodeRange: range });
+              document.fonts.add(f);
+              return f.load().then(function () {
+                ZV.paint(['face', family, bytes, range], [bytes]);
+                ZV.flushPaint();
+                ZV.stale = true;
+              });
+            }).catch(function () {});
+          });
+        };
         ZV.fonts = art.fonts.map(function (f) {
           if (!(f.file in families)) {
             var family = 'zv-font-' + Object.keys(families).length;
             families[f.file] = family;
             if (window.FontFace) {
-              var face = new FontFace(family, 'url(' + f.file + ')');
-              faces.push(face.load().then(function (loaded) { document.fonts.add(loaded); })
-                .catch(function () {}));
+              face(family, f.file, 'U+0020-007E', faces);
+              if (f.more) face(family, f.more, 'U+00A0-FFFF', ZV.laterFaces);
             }
           }
           return { family: families[f.file], size: f.size };
         });
-        // Sounds come after the first frame: nothing plays before a touch.
+        ZV.paint(['fonts', ZV.fonts]);
+        // Sounds come when the first level opens or the sound is switched on.
         ZV.soundList = art.sounds;
         ZV.openAudio(art.sounds);
-        return Promise.all(faces);
+        return Promise.all(faces.map(function (load) { return load(); }));
       }).catch(function () {});
     },
 
@@ -558,15 +1178,20 @@ mergeInto(LibraryManager.library, {
   },
 
   // void zv_js_boot(int screen_width, int screen_height);
-  // Sets up the canvas and input, loads art, fonts, saved files and
-  // settings, then calls zv_web_start(settings_ini).
+  // Sets up input; once the art list, fonts, saved files and settings that
+  // early() asked for are in, calls zv_web_start(shown_ms, settings_ini).
   zv_js_boot__deps: ['$ZV'],
   zv_js_boot: function (width, height) {
     if (performance.mark) performance.mark('zorvanta-boot');
-    ZV.init(width, height);
+    if (width !== ZV.W || height !== ZV.H) {
+      ZV.W = width;
+      ZV.H = height;
+      ZV.resized = true;
+    }
     ZV.progress(0.7);
     ZV.listenPointer();
     ZV.listenKeys();
+    ZV.listenInstall();
     window.addEventListener('resize', function () { ZV.resized = true; });
     // A hidden page stops its frames (the browser stops calling back), so
     // its sound pauses too; saved files still in flight are sent again.
@@ -589,18 +1214,32 @@ mergeInto(LibraryManager.library, {
       }
     });
     window.addEventListener('pagehide', ZV.flushStore);
-    var settings = ZV.fetchSettings();
-    Promise.all([ZV.loadArt(), ZV.openStore(), settings]).then(function (all) {
+    ZV.loading.then(function (all) {
       ZV.progress(0.95);
       if (performance.mark) performance.mark('zorvanta-start');
-      ZV.fitCanvas();
-      ZV.callWithStrings('_zv_web_start', [], [all[2]]);
+      if (ZV.resized) ZV.fitCanvas();
+      // The start-up screen has shown since the page's first paint: its frames count from then.
+      var shown = window.zorvantaStartShown || performance.now();
+      ZV.callWithStrings('_zv_web_start', [shown], [all[2]]);
+      ZV.started = true;
     });
+    setTimeout(ZV.registerWorker, 10000);
   },
 
   // void zv_js_run_frames(void);
-  // The browser's animation frames drive the game (and stop while the page is hidden).
+  // The browser's animation frames drive the game (and stop while the page
+  // is hidden): the painter's worker's, which it says as ticks, or the page's.
+  zv_js_run_frames__deps: ['$ZV'],
   zv_js_run_frames: function () {
+    ZV.running = true;
+    if (ZV.paintWorker) {
+      var run = function () {
+        ZV.paintWorker.postMessage([['run', document.visibilityState !== 'hidden']]);
+      };
+      document.addEventListener('visibilitychange', run);
+      run();
+      return;
+    }
     var frame = function (now) {
       requestAnimationFrame(frame);
       Module['_zv_web_tick'](now);
@@ -609,11 +1248,13 @@ mergeInto(LibraryManager.library, {
   },
 
   // int zv_js_sprite_ready(int sprite);
-  // 1 when the sprite's picture is drawn; else asks for it first and says 0.
+  // 1 when the sprite's picture is drawn, 2 when it can float too; else asks
+  // for it first and says 0.
   zv_js_sprite_ready__deps: ['$ZV'],
   zv_js_sprite_ready: function (sprite) {
     if (ZV.resized) ZV.fitCanvas();
-    if (ZV.pictures[sprite] || !ZV.sprites[sprite]) return 1;
+    if (!ZV.sprites[sprite]) return 1;
+    if (ZV.pictures[sprite]) return ZV.floatPictures[sprite] ? 2 : 1;
     ZV.want(sprite, true);
     return 0;
   },
@@ -626,19 +1267,66 @@ mergeInto(LibraryManager.library, {
     return ZV.stale ? 1 : 0;
   },
 
-  // void zv_js_frame_begin(void);
-  zv_js_frame_begin__deps: ['$ZV'],
-  zv_js_frame_begin: function () {
+  // double zv_js_canvas_scale(void);
+  zv_js_canvas_scale__deps: ['$ZV'],
+  zv_js_canvas_scale: function () {
     if (ZV.resized) ZV.fitCanvas();
-    var g = ZV.ctx, v = ZV.view;
-    g.setTransform(1, 0, 0, 1, 0, 0);
-    g.globalAlpha = 1;
-    g.fillStyle = '#000';
-    g.fillRect(v.ox, v.oy, ZV.W * v.s, ZV.H * v.s);
-    g.save();
-    g.beginPath();
-    g.rect(v.ox, v.oy, ZV.W * v.s, ZV.H * v.s);
-    g.clip();
+    return ZV.view.s;
+  },
+
+  // void zv_js_layer_begin(int layer, int whole);
+  // layer 0 under the floats, 1 over them; whole: its play area is cleared
+  // and drawn anew, else only regions are.
+  zv_js_layer_begin__deps: ['$ZV'],
+  zv_js_layer_begin: function (layer, whole) {
+    if (ZV.resized) ZV.fitCanvas();
+    ZV.frameOp(1, layer, whole ? 1 : 0);
+  },
+
+  // void zv_js_layer_end(void);
+  zv_js_layer_end__deps: ['$ZV'],
+  zv_js_layer_end: function () {
+    ZV.frameOp(7);
+  },
+
+  // void zv_js_region_begin(double* box, double pad);
+  // box: left, top, right, bottom in screen units. The region on whole canvas
+  // pixels, `pad` pixels wider, is cleared and becomes the only place drawn
+  // on until zv_js_region_end; `box` gets the place cleared, which what is
+  // drawn must cover.
+  zv_js_region_begin__deps: ['$ZV'],
+  zv_js_region_begin: function (box, pad) {
+    var v = ZV.view, at = box >> 3;
+    var x0 = Math.floor(v.ox + HEAPF64[at] * v.s - pad), y0 = Math.floor(v.oy + HEAPF64[at + 1] * v.s - pad);
+    var x1 = Math.ceil(v.ox + HEAPF64[at + 2] * v.s + pad), y1 = Math.ceil(v.oy + HEAPF64[at + 3] * v.s + pad);
+    // Inside the play area.
+    x0 = Math.max(x0, Math.floor(v.ox)); y0 = Math.max(y0, Math.floor(v.oy));
+    x1 = Math.min(x1, Math.ceil(v.ox + ZV.W * v.s)); y1 = Math.min(y1, Math.ceil(v.oy + ZV.H * v.s));
+    HEAPF64[at] = (x0 - v.ox) / v.s;
+    HEAPF64[at + 1] = (y0 - v.oy) / v.s;
+    HEAPF64[at + 2] = (x1 - v.ox) / v.s;
+    HEAPF64[at + 3] = (y1 - v.oy) / v.s;
+    ZV.frameOp(2, x0, y0, x1, y1);
+  },
+
+  // void zv_js_region_end(void);
+  zv_js_region_end__deps: ['$ZV'],
+  zv_js_region_end: function () {
+    ZV.frameOp(3);
+  },
+
+  // double zv_js_text_width(const char* text, int font);
+  // The widest line of the text, in screen units.
+  zv_js_text_width__deps: ['$ZV'],
+  zv_js_text_width: function (text, font) {
+    var f = ZV.fonts[font] || ZV.fonts[0] || { family: 'sans-serif', size: 30 };
+    var g = ZV.measure;
+    g.font = f.size + 'px "' + f.family + '", sans-serif';
+    var widest = 0;
+    UTF8ToString(text).split('\n').forEach(function (line) {
+      widest = Math.max(widest, g.measureText(line).width);
+    });
+    return widest;
   },
 
   // void zv_js_sprite(int sprite, int frame, double x, double y, double xscale,
@@ -646,63 +1334,107 @@ mergeInto(LibraryManager.library, {
   // The look's origin lands on (x, y); angle in degrees, counter-clockwise.
   zv_js_sprite__deps: ['$ZV'],
   zv_js_sprite: function (sprite, frame, x, y, xscale, yscale, angle, alpha) {
-    var info = ZV.sprites[sprite];
-    var picture = ZV.pictures[sprite];
-    if (!info || !picture || !picture.image || alpha <= 0) return;
-    var n = info.frames;
-    var f = ((frame % n) + n) % n;
-    var g = ZV.ctx, v = ZV.view;
-    var r = -angle * Math.PI / 180;
-    var c = Math.cos(r), s = Math.sin(r);
-    g.setTransform(v.s * c * xscale, v.s * s * xscale, -v.s * s * yscale, v.s * c * yscale,
-                   v.ox + v.s * x, v.oy + v.s * y);
-    g.globalAlpha = alpha > 1 ? 1 : alpha;
-    g.drawImage(picture.image, f * info.w * picture.k, 0, info.w * picture.k, info.h * picture.ky,
-                -info.ox, -info.oy, info.w, info.h);
+    ZV.frameOp(4, sprite, frame, x, y, xscale, yscale, angle, alpha);
   },
 
   // void zv_js_text(const char* text, double x, double y, int font, int halign, int color);
   // Text hangs from y; halign 0 left, 1 centre, 2 right; color 0xRRGGBB.
   zv_js_text__deps: ['$ZV'],
   zv_js_text: function (text, x, y, font, halign, color) {
-    var f = ZV.fonts[font] || ZV.fonts[0] || { family: 'sans-serif', size: 30 };
-    var g = ZV.ctx, v = ZV.view;
-    g.setTransform(v.s, 0, 0, v.s, v.ox, v.oy);
-    g.globalAlpha = 1;
-    g.font = f.size + 'px "' + f.family + '", sans-serif';
-    g.fillStyle = '#' + (color & 0xFFFFFF).toString(16).padStart(6, '0');
-    g.textAlign = halign === 1 ? 'center' : halign === 2 ? 'right' : 'left';
-    g.textBaseline = 'top';
-    var lines = UTF8ToString(text).split('\n');
-    for (var i = 0; i < lines.length; ++i) g.fillText(lines[i], x, y + i * Math.round(f.size * 1.17));
+    ZV.frameOp(5, ZV.frame.texts.length, x, y, font, halign, color);
+    ZV.frame.texts.push(UTF8ToString(text));
   },
 
   // void zv_js_frame_end(void);
+  // The frame goes to the painter (the game's first one replaces the splash once drawn).
   zv_js_frame_end__deps: ['$ZV'],
   zv_js_frame_end: function () {
-    ZV.ctx.restore();
+    ZV.frameOp(6);
+    ZV.flushFrame();
     ZV.stale = false;
     ZV.framesDrawn++;
-    if (!ZV.drewOnce) {
-      ZV.drewOnce = true;
-      // Navigation to the first drawn frame, for the page's own timing.
-      window.zorvantaFirstFrameMs = performance.now();
-      if (performance.mark) performance.mark('zorvanta-first-frame');
-      window.dispatchEvent(new Event('zorvanta-first-frame'));
-      // The game's frame replaces the splash; then the rest of the art and the sounds.
-      ZV.progress(1);
-      var splash = document.getElementById('splash');
-      if (splash) splash.remove();
-      ZV.canvas.setAttribute('aria-busy', 'false');
-      for (var i = 0; i < ZV.sprites.length; ++i) ZV.want(i, false);
-      ZV.fetchSounds(ZV.soundList);
+  },
+
+  // void zv_js_float(int id, int sprite, int frame, double x, double y,
+  //                  double xscale, double yscale, double angle, double alpha,
+  //                  double dx, double dy, double dxscale, double dyscale,
+  //                  double dangle, double dalpha, int frames, double fps);
+  // A sprite on a layer of its own over the canvas, moving on by the d…
+  // values each game frame: the browser's compositor carries the motion
+  // (transform and opacity), so the page does nothing per frame for it.
+  zv_js_float__deps: ['$ZV'],
+  zv_js_float: function (id, sprite, frame, x, y, xscale, yscale, angle, alpha,
+                         dx, dy, dxscale, dyscale, dangle, dalpha, frames, fps) {
+    var f = ZV.floats[id], info = ZV.sprites[sprite], pic = ZV.pictures[sprite], strip = ZV.floatPictures[sprite];
+    if (!f) {
+      if (!info || !pic || !strip) return;
+      var el = document.createElement('canvas');
+      var w = Math.max(1, Math.round(info.w * pic.k)), h = Math.max(1, Math.round(info.h * pic.ky));
+      var n = info.frames, at = ((frame % n) + n) % n;
+      el.width = w;
+      el.height = h;
+      el.getContext('2d').drawImage(strip, at * info.w * pic.k, 0, info.w * pic.k, info.h * pic.ky, 0, 0, w, h);
+      el.className = 'zv-float';
+      el.setAttribute('aria-hidden', 'true');
+      ZV.canvas.parentNode.insertBefore(el, ZV.canvas);
+      f = ZV.floats[id] = { el: el, anim: null, k: w / info.w, ky: h / info.h, ox: info.ox, oy: info.oy };
     }
+    // Canvas pixels to the page's: the canvas fills its box.
+    var v = ZV.view, c = ZV.canvasW > 0 ? ZV.canvas.clientWidth / ZV.canvasW : 1;
+    var place = function (k) {
+      var a = alpha + k * dalpha;
+      return {
+        transform: 'translate(' + c * (v.ox + v.s * (x + k * dx)) + 'px,' + c * (v.oy + v.s * (y + k * dy)) + 'px) ' +
+          'rotate(' + -(angle + k * dangle) + 'deg) ' +
+          'scale(' + c * v.s * (xscale + k * dxscale) / f.k + ',' + c * v.s * (yscale + k * dyscale) / f.ky + ') ' +
+          'translate(' + -f.ox * f.k + 'px,' + -f.oy * f.ky + 'px)',
+        opacity: Math.max(0, Math.min(1, a)),
+      };
+    };
+    // The frames where the opacity reaches 0 or 1 (the canvas draws nothing
+    // below 0 and opaque above 1) are keyframes of their own.
+    var at = [0];
+    if (dalpha) [(0 - alpha) / dalpha, (1 - alpha) / dalpha].sort(function (a, b) { return a - b; })
+      .forEach(function (k) { if (k > 0 && k < frames) at.push(k); });
+    at.push(frames);
+    var keys = at.map(function (k) {
+      var key = place(k);
+      key.offset = k / frames;
+      return key;
+    });
+    if (f.anim) f.anim.cancel();
+    f.anim = f.el.animate(keys, { duration: frames * 1000 / fps, easing: 'linear', fill: 'forwards' });
+  },
+
+  // void zv_js_float_end(int id);
+  zv_js_float_end__deps: ['$ZV'],
+  zv_js_float_end: function (id) {
+    var f = ZV.floats[id];
+    if (!f) return;
+    if (f.anim) f.anim.cancel();
+    f.el.remove();
+    delete ZV.floats[id];
+  },
+
+  // void zv_js_screen_shown(const char* screen);
+  // The canvas shows another screen now (the install control lives on the menu).
+  zv_js_screen_shown__deps: ['$ZV'],
+  zv_js_screen_shown: function (screen) {
+    ZV.screen = UTF8ToString(screen);
+    ZV.showInstall();
   },
 
   // void zv_js_announce(const char* text);
   zv_js_announce__deps: ['$ZV'],
   zv_js_announce: function (text) {
     ZV.announce(UTF8ToString(text));
+  },
+
+  // void zv_js_load_sounds(void);
+  // The sounds' files, once: when the first level opens.
+  zv_js_load_sounds__deps: ['$ZV'],
+  zv_js_load_sounds: function () {
+    ZV.fetchSounds(ZV.soundList);
   },
 
   // void zv_js_audio_play(int sound, int loop);
@@ -724,6 +1456,8 @@ mergeInto(LibraryManager.library, {
   zv_js_audio_mute__deps: ['$ZV'],
   zv_js_audio_mute: function (muted) {
     var A = ZV.audio;
+    // Switched on: the sounds are wanted now.
+    if (A.muted && !muted) ZV.fetchSounds(ZV.soundList);
     A.muted = !!muted;
     if (A.master) A.master.gain.value = A.muted ? 0 : 1;
   },
@@ -846,6 +1580,7 @@ mergeInto(LibraryManager.library, {
   zv_js_store_write__deps: ['$ZV'],
   zv_js_store_write: function (name, content) {
     var n = UTF8ToString(name), c = UTF8ToString(content);
+    if (n === 'save.ini') ZV.askPersist();
     ZV.store.map.set(n, c);
     return ZV.persist(n, c) ? 1 : 0;
   },
@@ -864,6 +1599,20 @@ mergeInto(LibraryManager.library, {
   zv_js_keep_awake: function () {
     ZV.wake.wanted = true;
     ZV.requestWakeLock();
+  },
+
+  // int zv_js_can_vibrate(void);
+  // A phone (a coarse pointer) whose browser can vibrate.
+  zv_js_can_vibrate: function () {
+    var coarse = window.matchMedia && matchMedia('(pointer: coarse)').matches;
+    return coarse && typeof navigator.vibrate === 'function' ? 1 : 0;
+  },
+
+  // void zv_js_vibrate(int milliseconds);
+  zv_js_vibrate__deps: ['$ZV'],
+  zv_js_vibrate: function (ms) {
+    ZV.buzzes = (ZV.buzzes || 0) + 1;
+    try { navigator.vibrate(ms); } catch (err) {}
   },
 
   // int zv_js_share(const char* text);
@@ -894,6 +1643,45 @@ mergeInto(LibraryManager.library, {
     HEAPU8.set(bytes, out);
   },
 
+  // void zv_js_number_exponential(double value, char* out, int capacity);
+  // |value| in the fewest digits that read back as it ("1.5e+2"): the page's
+  // own conversion is shortest and exact by definition, so the module needs
+  // no printf (backends/web/charconv_compat.h).
+  zv_js_number_exponential: function (value, out, capacity) {
+    stringToUTF8(Math.abs(value).toExponential(), out, capacity);
+  },
+
+  // void zv_js_number_whole(double value, char* out, int capacity);
+  // Every digit of the whole number |value|.
+  zv_js_number_whole: function (value, out, capacity) {
+    // toFixed is exact for whole numbers below 1e21; BigInt for the larger.
+    var a = Math.abs(value);
+    var text = a < 1e21 || typeof BigInt !== 'function' ? a.toFixed(0) : BigInt(a).toString();
+    stringToUTF8(text, out, capacity);
+  },
+
+  // int zv_js_number_parse(const char* text, int length, double* out);
+  // strtod in the "C" locale: the length of the number text starts with
+  // (its value to *out), 0 when there is none.
+  zv_js_number_parse: function (text, length, out) {
+    var s = UTF8ToString(text, length);
+    var m = /^[+-]?(?:(?:\d+\.?\d*|\.\d+)(?:[eE][+-]?\d+)?|inf(?:inity)?|nan)/i.exec(s);
+    if (!m) return 0;
+    var word = m[0].replace(/^[+-]/, '').toLowerCase();
+    var sign = m[0][0] === '-' ? -1 : 1;
+    HEAPF64[out >> 3] = word === 'nan' ? NaN : word[0] === 'i' ? sign * Infinity : Number(m[0]);
+    return m[0].length;
+  },
+
+  // char* zv_js_page_address(int with_fragment);  malloc'd; the caller frees.
+  // The page's own address without its fragment, or the fragment alone (no '#').
+  zv_js_page_address__deps: ['$ZV'],
+  zv_js_page_address: function (with_fragment) {
+    var at = location.href.indexOf('#');
+    if (with_fragment) return ZV.cstr(at < 0 ? '' : location.href.slice(at + 1));
+    return ZV.cstr(at < 0 ? location.href : location.href.slice(0, at));
+  },
+
   // void zv_js_install_test_hooks(void);
   // The test build's window.zorvantaState() and friends.
   zv_js_install_test_hooks__deps: ['$ZV'],
@@ -903,6 +1691,19 @@ mergeInto(LibraryManager.library, {
     };
     window.zorvantaStorePending = function () { return ZV.store.pending.size; };
     window.zorvantaFramesDrawn = function () { return ZV.framesDrawn; };
+    window.zorvantaBuzzes = function () { return ZV.buzzes || 0; };
+    // The module's number text: [written value, read text or error, characters read].
+    window.zorvantaNumberText = function (value, text) {
+      var p = ZV.cstr(text);
+      try {
+        return UTF8ToString(Module['_zv_web_number_text'](value, p)).split(' ');
+      } finally {
+        _free(p);
+      }
+    };
+    // The screen wake lock held now; letting it go as the browser does when the page hides.
+    window.zorvantaWakeLock = function () { return !!ZV.wake.lock; };
+    window.zorvantaWakeLockLose = function () { return ZV.wake.lock ? ZV.wake.lock.release() : null; };
     window.zorvantaAudioState = function () { return ZV.audio.ctx ? ZV.audio.ctx.state : 'none'; };
     // Headless browsers let sound start at once; this locks it as a phone does
     // before the first touch.

@@ -374,7 +374,8 @@ TEST(DailyScreens, TheMenuGainsOnlyTheDailyControl) {
   ASSERT_EQ(g.rt().screen(), "menu_room");
   std::vector<std::string> kinds;
   const auto menu = g.state();
-  for (const auto& o : menu["instances"]) kinds.push_back(o["kind"]);
+  for (const auto& o : menu["instances"])
+    if (o["kind"] != "create_button_o") kinds.push_back(o["kind"]);   // made levels' control, after it
   EXPECT_EQ(kinds.back(), "daily_button_o");
   EXPECT_EQ(std::count(kinds.begin(), kinds.end(), "daily_button_o"), 1);
   EXPECT_TRUE(g.sent.empty());   // nothing queued: nothing sent

@@ -117,6 +117,9 @@ TEST(LevelFile, ReportsFileLineAndReason) {
       {4, "picture a rather long picture name", "level03.txt:4: 'picture' takes a name of 1..16 characters"},
       {4, "picture heart!", "level03.txt:4: picture name letter '!' is not a letter, digit, space or '-'"},
       {4, "picture big  heart", "level03.txt:4: picture name words are separated by single spaces"},
+      {4, "picture 5×5", "level03.txt:4: picture name letter '×' is not a letter, digit, space or '-'"},
+      {4, "picture \xe9t\xe9", "level03.txt:4: picture name is not UTF-8 text"},
+      {4, "picture Жжжжжжжжжжжжжжжжж", "level03.txt:4: 'picture' takes a name of 1..16 characters"},
       {6, "solution 3 RD", "level03.txt:6: solution length 3 does not match its 2 slides"},
       {6, "solution 2 RX", "level03.txt:6: slide 'X' is not one of L R U D"},
       {6, "solution RD", "level03.txt:6: 'solution' takes its length, then the slides"},
@@ -162,6 +165,10 @@ TEST(LevelFile, ReadsThePictureNameAndFilesWithoutOne) {
   ASSERT_TRUE(named.level) << named.error;
   EXPECT_EQ(named.level->picture, "up arrow");
   EXPECT_EQ(format_level(*named.level).substr(0, 47), "# A small level\nlevel 3\npicture up arrow\norigin");
+  // Letters of the Latin, Greek and Cyrillic alphabets, sixteen characters of them.
+  LevelParse wide = parse_level(with_line(4, "picture Жжжжжжжжжжжжжжжж"), "level03.txt");
+  ASSERT_TRUE(wide.level) << wide.error;
+  EXPECT_EQ(wide.level->picture, "Жжжжжжжжжжжжжжжж");
   LevelParse plain = parse_level(kValid, "level03.txt");   // files from before pictures had names
   ASSERT_TRUE(plain.level) << plain.error;
   EXPECT_EQ(plain.level->picture, "");

@@ -202,6 +202,54 @@ TEST_F(RuntimeTest, ScreenChangesAtTheEndOfTheFrame) {
   EXPECT_TRUE(log_.has("2 newcomer step"));
 }
 
+TEST_F(RuntimeTest, WhatIsSaidShowsWithTheFrameThatDrawsIt) {
+  kind("opener", 0, [](Probe& p) {
+    p.create = [](Object& o) { o.set_timer(0, 1); };
+    p.timer = [](Object& o) {
+      o.runtime().say("Two");  // the same words as the next screen's title
+      o.runtime().goto_screen("two");
+    };
+  });
+  kind("newcomer");
+  rt_->add_screen({"one", {{"opener", 0, 0, ""}}, "One"});
+  rt_->add_screen({"two", {{"newcomer", 0, 0, ""}}, "Two"});
+  rt_->start("one");
+  EXPECT_EQ(rt_->spoken(), "One");
+  EXPECT_EQ(rt_->spoken_shown().words, "") << "nothing drawn yet";
+  std::vector<std::pair<std::string, std::int64_t>> shown;
+  for (int f = 0; f < 3; ++f) {
+    frames(1);
+    shown.emplace_back(rt_->spoken_shown().words, rt_->spoken_shown().number);
+  }
+  // Frame 1 draws screen one after its opener said "Two"; screen two's title
+  // is a saying of its own, shown from frame 2, the first that draws it.
+  EXPECT_EQ(rt_->spoken(), "Two");
+  ASSERT_EQ(shown.size(), 3u);
+  EXPECT_EQ(shown[0].first, "Two");
+  EXPECT_EQ(shown[1].first, "Two");
+  EXPECT_GT(shown[1].second, shown[0].second);
+  EXPECT_EQ(shown[2], shown[1]);
+}
+
+TEST_F(RuntimeTest, AnObjectIsCalledByItsKindsSpokenNameForItsLookAndFrame) {
+  KindDef named{"switch", "anim_s", 0, true, nullptr};
+  named.spoken = {{"", {"On", "Off"}}, {"box_s", {"Boxed"}}};
+  rt_->add_kind(named);
+  kind("plain");
+  rt_->add_screen({"s", {{"switch", 0, 0, ""}, {"plain", 0, 0, ""}}, "S"});
+  rt_->start("s");
+  Object& sw = *rt_->first("switch");
+  std::vector<std::string> names;
+  for (double frame : {0.0, 0.9, 1.0, 3.0}) {
+    sw.image_index = frame;
+    names.push_back(sw.spoken_name());
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"On", "On", "Off", "Off"})) << "the last words for the frames beyond";
+  sw.sprite = "box_s";
+  EXPECT_EQ(sw.spoken_name(), "Boxed") << "a look's own words before the words for any look";
+  EXPECT_EQ(rt_->first("plain")->spoken_name(), "");
+}
+
 TEST_F(RuntimeTest, DrawsGreaterDepthFirstWithTiesInCreationOrder) {
   kind("back", 10);
   kind("front", -5);

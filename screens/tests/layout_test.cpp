@@ -66,6 +66,9 @@ TEST(Layout, EveryScreenLeadsOnAndIsReachable) {
   onward["room1"].insert({"win_room", "win_final_room"});
   // A row of the day's ranking, there once the service answered, opens its run to watch.
   onward["daily_rank_room"].insert("daily_watch_room");
+  // And a level made on the editor: once proven, Play opens its board, whose solve opens its won screen.
+  onward["make_room"].insert("shared_room");
+  onward["shared_room"].insert("shared_win_room");
 
   std::set<std::string> reached{"goto_room"};
   std::vector<std::string> todo{"goto_room"};

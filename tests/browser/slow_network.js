@@ -8,7 +8,9 @@ const http = require('http');
 
 const PIECE = 4096;
 
-function slowNetwork(target, { latency, bytesPerSecond }) {
+// `log` (optional) collects every answer: { path, status, bytes }, so a
+// caller can tell how often each file came down.
+function slowNetwork(target, { latency, bytesPerSecond }, log = null) {
   const queue = [];  // answers with bytes still to send, in turn
   let pumping = false;
   const pump = () => {
@@ -35,6 +37,7 @@ function slowNetwork(target, { latency, bytesPerSecond }) {
         reply.on('end', () => {
           res.writeHead(reply.statusCode, reply.headers);
           const data = Buffer.concat(body);
+          if (log) log.push({ path: new URL(req.url, target).pathname, status: reply.statusCode, bytes: data.length });
           if (data.length === 0 || req.method === 'HEAD') {
             res.end();
             return;

@@ -6,6 +6,8 @@
 //   check DIR                     parse every level file and replay its solution
 //   table DIR                     the Markdown table of docs/levels.md
 //   daily DATE                    the puzzle of the day of DATE (YYYY-MM-DD) with a par solution
+//   code FILE                     the shared level code of a level file (docs/level-codes.md)
+//   from-code CODE FILE [--level N]  the level file of a shared code (N: from FILE's name, else 1)
 // scripts/make-levels runs `make` and `table` over the committed plan.
 
 #include <cstdio>
@@ -18,6 +20,7 @@
 #include "model/board.h"
 #include "model/daily.h"
 #include "model/level_file.h"
+#include "tools/levels/codes.h"
 #include "tools/levels/maker.h"
 #include "tools/levels/plan.h"
 #include "tools/levels/report.h"
@@ -34,7 +37,9 @@ int usage() {
                "       zorvanta-levels solve FILE [--budget MILLIONS] [--seconds S] [--states MILLIONS]\n"
                "       zorvanta-levels check DIR\n"
                "       zorvanta-levels table DIR\n"
-               "       zorvanta-levels daily YYYY-MM-DD\n");
+               "       zorvanta-levels daily YYYY-MM-DD\n"
+               "       zorvanta-levels code FILE\n"
+               "       zorvanta-levels from-code CODE FILE [--level N]\n");
   return 2;
 }
 
@@ -142,6 +147,48 @@ int run_table(const std::string& dir) {
   return 0;
 }
 
+int run_code(const std::string& path) {
+  LevelParse parsed = load_level_file(path);
+  if (!parsed.level) {
+    std::fprintf(stderr, "%s\n", parsed.error.c_str());
+    return 1;
+  }
+  const CodeOfFile made = code_of_file(*parsed.level);
+  if (made.code.empty()) {
+    std::fprintf(stderr, "%s: %s\n", path.c_str(), made.error.c_str());
+    return 1;
+  }
+  std::printf("%s\n", made.code.c_str());
+  return 0;
+}
+
+int run_from_code(const std::string& code, const std::string& path, int number) {
+  const std::string name = path.substr(path.find_last_of('/') == std::string::npos ? 0 : path.find_last_of('/') + 1);
+  int named = 0;
+  if (name.size() == 11 && name.rfind("level", 0) == 0 && name.substr(7) == ".txt") named = std::atoi(name.substr(5, 2).c_str());
+  if (!number) number = named ? named : 1;
+  if (number < 1 || number > 45) return usage();
+  const FileOfCode made = file_of_code(code, number);
+  if (!made.file) {
+    std::fprintf(stderr, "%s\n", made.error.c_str());
+    return 1;
+  }
+  const std::string text = format_level(*made.file);
+  LevelParse back = parse_level(text, name);
+  if (!back.level || !(*back.level == *made.file)) {   // what we write we must read back
+    std::fprintf(stderr, "%s: the written file does not read back: %s\n", path.c_str(), back.error.c_str());
+    return 1;
+  }
+  std::ofstream out(path, std::ios::binary);
+  out << text;
+  if (!out.flush()) {
+    std::fprintf(stderr, "%s: cannot write the file\n", path.c_str());
+    return 1;
+  }
+  std::printf("%s: level %d, par %zu\n", path.c_str(), number, made.file->solution.size());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -179,5 +226,8 @@ int main(int argc, char** argv) {
     std::printf("%ssolution %s\n", daily::format_puzzle(p).c_str(), p.solution.c_str());
     return 0;
   }
+  if (command == "code" && args.size() == 2) return run_code(args[1]);
+  if (command == "from-code" && (args.size() == 3 || (args.size() == 5 && args[3] == "--level")))
+    return run_from_code(args[1], args[2], args.size() == 5 ? std::atoi(args[4].c_str()) : 0);
   return usage();
 }

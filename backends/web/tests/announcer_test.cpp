@@ -1,6 +1,6 @@
 // What the live region says: every screen's title (each screen has one, in
-// assets/screens.txt) as the screen opens, a level's time every ten seconds,
-// and nothing twice in a row.
+// assets/screens.txt) once the screen is drawn, the control each focus move
+// comes to, a level's time every ten seconds, each said once.
 #include "backends/web/announcer.h"
 
 #include <gtest/gtest.h>
@@ -15,9 +15,11 @@
 namespace zv {
 namespace {
 
-TEST(Announcer, SpeaksEveryScreensTitleAsItOpens) {
+TEST(Announcer, SpeaksEveryScreensTitleOnceItIsDrawn) {
   testing::SimHarness h;
   Announcer announcer;
+  EXPECT_EQ(announcer.next(h.rt()), std::nullopt) << "nothing drawn yet";
+  h.step(1);
   EXPECT_EQ(announcer.next(h.rt()), "Zorvanta");
   EXPECT_EQ(announcer.next(h.rt()), std::nullopt) << "said once";
   const std::map<std::string, std::string> some = {
@@ -31,6 +33,8 @@ TEST(Announcer, SpeaksEveryScreensTitleAsItOpens) {
   for (const ScreenLayout& screen : screens) {
     EXPECT_FALSE(screen.title.empty()) << screen.name << " has no title";
     h.rt().goto_screen(screen.name);
+    h.step(1);  // the screen opens at the end of this frame, which drew the old one
+    EXPECT_EQ(announcer.next(h.rt()), std::nullopt) << screen.name << " is not on screen yet";
     h.step(1);
     EXPECT_EQ(announcer.next(h.rt()), screen.title) << screen.name;
     if (auto it = some.find(screen.name); it != some.end()) {
@@ -45,8 +49,8 @@ TEST(Announcer, SaysALevelsTimeEveryTenSeconds) {
   h.run("step 62\ngoto room3\nstep 1");
   std::vector<std::string> said;
   for (int frame = 0; frame < 21 * 60; ++frame) {
-    if (auto line = announcer.next(h.rt())) said.push_back(*line);
     h.step(1);
+    if (auto line = announcer.next(h.rt())) said.push_back(*line);
   }
   EXPECT_EQ(said, (std::vector<std::string>{"Level 3", "Level 3, time 00:10", "Level 3, time 00:20"}));
   // The time holds while the level is paused.
@@ -57,7 +61,7 @@ TEST(Announcer, SaysALevelsTimeEveryTenSeconds) {
 TEST(Announcer, SaysTheSoundNoticeAtEverySwitch) {
   testing::SimHarness h;
   Announcer announcer;
-  h.run("step 62\ngoto room1\nstep 1");
+  h.run("step 62\ngoto room1\nstep 2");
   EXPECT_EQ(announcer.next(h.rt()), "Level 1");
   std::vector<std::string> said;
   for (int press = 0; press < 3; ++press) {
@@ -65,8 +69,34 @@ TEST(Announcer, SaysTheSoundNoticeAtEverySwitch) {
     if (auto line = announcer.next(h.rt())) said.push_back(*line);
   }
   EXPECT_EQ(said, (std::vector<std::string>{"Sound Off", "Sound On", "Sound Off"}));
-  h.run("goto menu_room\nstep 1");
+  h.run("goto menu_room\nstep 2");
   EXPECT_EQ(announcer.next(h.rt()), "Main menu");
+}
+
+TEST(Announcer, SpeaksEachFocusMoveOnceAndTheScreenItLeadsTo) {
+  testing::SimHarness h;
+  Announcer announcer;
+  h.run("step 62\ngoto menu_room\nstep 2");
+  std::vector<std::string> said;
+  auto hear = [&](const std::string& script) {
+    h.run(script);
+    if (auto line = announcer.next(h.rt())) said.push_back(*line);
+  };
+  hear("step 1");
+  hear("key Tab\nstep 1");
+  hear("key Tab\nstep 1");
+  hear("step 5");  // nothing new
+  hear("key Shift+Tab\nstep 1");  // back to the first
+  hear("step 1");
+  // The last controls: Statistics leads to a screen of that name, the sound
+  // switch says its own notice.
+  for (const char* script : {"key Shift+Tab\nkey Shift+Tab\nkey Shift+Tab\nstep 1", "key Enter\nstep 2",
+                             "key Shift+Tab\nstep 1"})
+    hear(script);
+  hear("key Enter\nstep 3");
+  EXPECT_EQ(said, (std::vector<std::string>{"Main menu", "Group 1", "Group 2", "Group 1", "Sound On", "Sound Off",
+                                             "Statistics", "Statistics"}))
+      << "the menu's controls in order: nine groups, two leaderboard controls, Reset, Statistics, Sound, Daily, Create";
 }
 
 }  // namespace

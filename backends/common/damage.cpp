@@ -1,10 +1,9 @@
-#include "backends/sdl/damage.h"
+#include "backends/common/damage.h"
 
 #include <algorithm>
+#include <cmath>
 
-#include "backends/sdl/letterbox.h"
-
-namespace zv::sdl {
+namespace zv {
 
 namespace {
 
@@ -41,19 +40,29 @@ void add(std::vector<Rect>& regions, Rect r) {
 
 }  // namespace
 
+Rect sprite_bounds(const SpriteInfo& info, const SpriteCommand& c) {
+  const double sx = std::fabs(c.xscale), sy = std::fabs(c.yscale);
+  const double ox = (c.xscale < 0 ? info.width - info.origin_x : info.origin_x) * sx;
+  const double oy = (c.yscale < 0 ? info.height - info.origin_y : info.origin_y) * sy;
+  const double w = info.width * sx, h = info.height * sy;
+  if (c.angle == 0) return {c.x - ox, c.y - oy, c.x - ox + w, c.y - oy + h};
+  // Turned about its origin: within the circle through the farthest corner.
+  const double r = std::hypot(std::max(ox, w - ox), std::max(oy, h - oy));
+  return {c.x - r, c.y - r, c.x + r, c.y + r};
+}
+
 bool meets(const Rect& a, const Rect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-std::optional<std::vector<Rect>> changed_regions(const DrawList& before, const DrawList& after,
-                                                 const CommandBounds& bounds) {
+std::optional<std::vector<Rect>> changed_regions(std::span<const DrawCommand> before, std::span<const DrawCommand> after,
+                                                 const Rect& screen, const CommandBounds& bounds) {
   if (before.size() != after.size()) return std::nullopt;
-  const Rect screen{0, 0, kScreenWidth, kScreenHeight};
   std::vector<Rect> regions;
   for (std::size_t i = 0; i < after.size(); ++i) {
     if (before[i] == after[i]) continue;
     for (const Rect& r : {bounds(before[i]), bounds(after[i])}) {
-      const Rect on_screen{std::max(r.left, 0.0), std::max(r.top, 0.0), std::min(r.right, screen.right),
+      const Rect on_screen{std::max(r.left, screen.left), std::max(r.top, screen.top), std::min(r.right, screen.right),
                            std::min(r.bottom, screen.bottom)};
       if (area(on_screen) > 0) add(regions, on_screen);
     }
@@ -69,4 +78,4 @@ std::optional<std::vector<Rect>> changed_regions(const DrawList& before, const D
   return regions;
 }
 
-}  // namespace zv::sdl
+}  // namespace zv

@@ -1,10 +1,12 @@
 // Only the parts of the screen where two drawings differ are drawn again.
 #include <gtest/gtest.h>
 
-#include "backends/sdl/damage.h"
+#include "backends/common/damage.h"
 
-namespace zv::sdl {
+namespace zv {
 namespace {
+
+const Rect kScreen{0, 0, 650, 1200};
 
 SpriteCommand sprite(double x, double y, int frame = 0) {
   SpriteCommand s;
@@ -38,7 +40,7 @@ TEST(Damage, RegionsCoverWhatChangedAndNothingElse) {
       {"partly off screen is clipped", {sprite(-10, 0), sprite(100, 100), sprite(500, 1000)}, {{0, 0, 20, 20}}},
   };
   for (const Case& c : cases) {
-    const auto regions = changed_regions(menu, c.after, box);
+    const auto regions = changed_regions(menu, c.after, kScreen, box);
     ASSERT_TRUE(regions) << c.name;
     ASSERT_EQ(regions->size(), c.expected.size()) << c.name;
     for (std::size_t i = 0; i < c.expected.size(); ++i) {
@@ -52,10 +54,10 @@ TEST(Damage, RegionsCoverWhatChangedAndNothingElse) {
 
 TEST(Damage, TheWholeScreenWhenCommandsComeOrGoOrMuchChanged) {
   const DrawList menu = {sprite(0, 0), sprite(100, 100)};
-  EXPECT_FALSE(changed_regions(menu, {sprite(0, 0)}, box)) << "a command went";
-  EXPECT_FALSE(changed_regions(menu, {sprite(0, 0), sprite(100, 100), sprite(5, 5)}, box)) << "a command came";
+  EXPECT_FALSE(changed_regions(menu, {sprite(0, 0)}, kScreen, box)) << "a command went";
+  EXPECT_FALSE(changed_regions(menu, {sprite(0, 0), sprite(100, 100), sprite(5, 5)}, kScreen, box)) << "a command came";
   const auto big = [](const DrawCommand&) { return Rect{0, 0, 650, 700}; };
-  EXPECT_FALSE(changed_regions(menu, {sprite(0, 0, 1), sprite(100, 100)}, big)) << "most of the screen";
+  EXPECT_FALSE(changed_regions(menu, {sprite(0, 0, 1), sprite(100, 100)}, kScreen, big)) << "most of the screen";
 }
 
 TEST(Damage, ManyScatteredChangesBecomeOneRegion) {
@@ -65,7 +67,7 @@ TEST(Damage, ManyScatteredChangesBecomeOneRegion) {
     before.push_back(sprite(i * 40, 0));
     after.push_back(sprite(i * 40, 0, 1));
   }
-  const auto regions = changed_regions(before, after, box);
+  const auto regions = changed_regions(before, after, kScreen, box);
   ASSERT_TRUE(regions);
   ASSERT_EQ(regions->size(), 1u);
   EXPECT_DOUBLE_EQ(regions->front().right, 460);
@@ -73,4 +75,4 @@ TEST(Damage, ManyScatteredChangesBecomeOneRegion) {
 }
 
 }  // namespace
-}  // namespace zv::sdl
+}  // namespace zv
