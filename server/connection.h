@@ -21,6 +21,9 @@
 
 #include "protocol/daily_format.h"
 #include "protocol/reply_format.h"
+#include "model/daily.h"
+#include "server/client_address.h"
+#include "server/daily_check.h"
 #include "server/core.h"
 #include "server/request_parser.h"
 #include "server/tls_socket.h"
@@ -38,7 +41,9 @@ class ConnectionBase {
 
 using Connections = std::unordered_set<ConnectionBase*>;
 
-void start_connection(Core& core, Connections& registry, boost::asio::ip::tcp::socket socket);
+// `counted_as`: the address key the per-address cap counted it under, or "".
+void start_connection(Core& core, Connections& registry, boost::asio::ip::tcp::socket socket,
+                      std::string counted_as);
 
 namespace connection_detail {
 
@@ -50,6 +55,8 @@ using Clock = std::chrono::steady_clock;
 using tcp = asio::ip::tcp;
 
 constexpr auto kStopGrace = std::chrono::seconds(2);
+constexpr auto kHealthDeadline = std::chrono::seconds(2);
+constexpr auto kDayDeadline = std::chrono::seconds(5);  // for a day being read from the database
 constexpr auto kLingerTime = std::chrono::seconds(1);
 constexpr int kLingerReads = 16;
 
@@ -66,12 +73,17 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
  public:
   static constexpr bool kTls = std::is_same_v<Stream, TlsSocket>;
 
-  Connection(Core& core, Connections& registry, tcp::socket socket, std::shared_ptr<asio::ssl::context> tls)
-      : core_(core), registry_(registry), stream_(make_stream(std::move(socket), tls.get())), tls_(std::move(tls)) {
+  Connection(Core& core, Connections& registry, tcp::socket socket, std::shared_ptr<asio::ssl::context> tls,
+             std::string counted_as)
+      : core_(core),
+        registry_(registry),
+        stream_(make_stream(std::move(socket), tls.get())),
+        tls_(std::move(tls)),
+        counted_as_(std::move(counted_as)) {
     registry_.insert(this);
     error_code ec;
     auto peer = lowest().remote_endpoint(ec);
-    if (!ec) remote_ = peer.address().to_string();
+    if (!ec) remote_ = address_key(peer.address());
   }
 
   static Stream make_stream(tcp::socket socket, asio::ssl::context* tls) {
@@ -85,6 +97,7 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
   ~Connection() override {
     registry_.erase(this);
     core_.open_connections--;
+    if (!counted_as_.empty()) core_.connections_per_address.remove(counted_as_);
   }
 
   void start() {
@@ -116,7 +129,21 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
   }
 
   void on_sweep(Clock::time_point now) override {
-    if (now >= deadline_) close_now();
+    if (now < deadline_) return;
+    if (parked_) {
+      // The check, or the day's read, did not end in time.
+      parked_ = false;
+      waiting_.reset();
+      return answer(503, reason_text(503));
+    }
+    if (phase_ == Phase::Body) {
+      // Says why before it closes; the read under way is given up.
+      timed_out_ = true;
+      error_code ignored;
+      lowest().cancel(ignored);
+      return refuse(408);
+    }
+    close_now();
   }
 
  private:
@@ -160,6 +187,9 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
 
   void on_head(error_code ec) {
     started_ = Clock::now();
+    // Closed by the stop while the head came in: the request is not taken,
+    // so nothing of it is stored without an answer.
+    if (!lowest().is_open()) return close_now();
     if (ec) {
       if (ec == http::error::header_limit) return refuse(431);
       if (ec == http::error::body_limit) return refuse(413);
@@ -185,6 +215,8 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
 
   void read_body() {
     http::async_read(stream_, buffer_, *parser_, [self = this->shared_from_this()](error_code ec, std::size_t) {
+      if (self->timed_out_) return;  // answered 408 already
+      if (!self->lowest().is_open()) return self->close_now();
       if (ec) {
         if (is_parse_error(ec)) return self->refuse(400);
         return self->close_now();
@@ -213,14 +245,11 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
     answer(404, reason_text(404));
   }
 
+  // The proxy appends the address it saw last; anything but a well-formed
+  // address there counts as the proxy itself.
   std::string client_address() const {
     if (core_.settings.trust_forwarded_for && !parser_->forwarded_for.empty()) {
-      // The proxy appends the address it saw last.
-      const std::string& chain = parser_->forwarded_for;
-      auto comma = chain.rfind(',');
-      std::string last = comma == std::string::npos ? chain : chain.substr(comma + 1);
-      auto b = last.find_first_not_of(' ');
-      if (b != std::string::npos) return last.substr(b, last.find_last_not_of(' ') - b + 1);
+      if (auto a = forwarded_address(parser_->forwarded_for)) return address_key(*a);
     }
     return remote_;
   }
@@ -265,42 +294,133 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
     send(list_reply_->response, 200);
   }
 
-  // A daily submit, list or run: checked, replayed and stored (or read) on
-  // the daily threads; answered back on this connection's.
+  // A daily list is answered here from the ranking in memory. A daily
+  // submit is checked and its run replayed on the daily threads (in a
+  // bounded queue: 503 when it is full or waited too long), stored through
+  // the submit queue's group commit, and answered with the ranking here.
   void daily(const std::string& path) {
     const bool submit = path == daily_format::kSubmitPath, run = path == daily_format::kRunPath;
     RateLimiter& limit = submit ? core_.daily_submit_limit : run ? core_.daily_run_limit : core_.daily_list_limit;
     if (!limit.allow(client_address())) return answer(429, reason_text(429));
-    waiting_.emplace(lowest().get_executor());
-    deadline_ = Clock::time_point::max();
-    asio::post(core_.daily_work.executor(), [self = this->shared_from_this(), ex = lowest().get_executor(), submit,
-                                  run, body = parser_->body]() mutable {
-      Core& core = self->core_;
-      DailyReply reply = submit ? core.daily.submit(body) : run ? core.daily_runs->reply(body, core.rules) : core.daily.list(body);
-      asio::post(ex, [self = std::move(self), reply = std::move(reply)] {
+    if (run) return daily_run();
+    if (!submit) {
+      DailyListCheck check = check_daily_list(parser_->body, core_.rules);
+      if (check.status != 200) return answer(check.status, check.reason);
+      return daily_ranking(daily::format_date(check.date), check.device[0] == '_' ? std::string() : check.device);
+    }
+    auto ex = lowest().get_executor();
+    waiting_.emplace(ex);
+    deadline_ = Clock::time_point::max();  // the wait for the commit is not the client's to be timed
+    auto answer_later = [self = this->shared_from_this(), ex](int status, std::string text) {
+      asio::post(ex, [self, status, text = std::move(text)] {
         self->waiting_.reset();
-        if (!reply.log.empty()) self->core_.log("store error: " + one_line(reply.log.c_str()));
-        if (reply.status != 200) return self->answer(reply.status, reply.body);
-        self->owned_ = build_reply(200, reply.body, self->core_.common_headers, "", self->closing());
-        self->send(self->owned_, 200);
+        self->answer(status, text);
       });
-    });
-  }
-
-  void health() {
-    try {
-      // While writes fail, a small write of its own tells when they work again.
-      if (core_.writes_failing) {
-        core_.store.probe_write();
-        core_.writes_failing = false;
-      }
-      core_.store.ping();
-      answer(200, "ok");
-    } catch (const StoreError& e) {
-      core_.log("store error: " + one_line(e.what()));
+    };
+    bool queued = core_.daily_work.post(
+        [self = this->shared_from_this(), ex, answer_later, body = parser_->body] {
+          DailyEndpoints::Verdict v = self->core_.daily.check(body);
+          if (v.status != 200) return answer_later(v.status, v.reason);
+          self->core_.submit_queue.push(std::move(v.result), [self, ex, answer_later, date = v.result.date,
+                                                               asker = v.asker](bool stored) {
+            if (!stored) return answer_later(503, reason_text(503));
+            asio::post(ex, [self, date, asker] {
+              self->waiting_.reset();
+              self->daily_ranking(date, asker);
+            });
+          });
+        },
+        [answer_later] { answer_later(503, reason_text(503)); });
+    if (!queued) {
+      waiting_.reset();
       answer(503, reason_text(503));
     }
   }
+
+  // A ranked result's run: found at its rank in the ranking in memory and
+  // read by its key, on the daily threads (the same bounded queue).
+  void daily_run() {
+    auto ex = lowest().get_executor();
+    waiting_.emplace(ex);
+    deadline_ = Clock::time_point::max();
+    auto self = this->shared_from_this();
+    bool queued = core_.daily_work.post(
+        [self, ex, body = parser_->body] {
+          DailyReply reply = self->core_.daily_runs->reply(body, self->core_.rules);
+          asio::post(ex, [self, reply = std::move(reply)] {
+            self->waiting_.reset();
+            if (!reply.log.empty()) self->core_.log("store error: " + one_line(reply.log.c_str()));
+            if (reply.status != 200) return self->answer(reply.status, reply.body);
+            self->send_daily(reply.body);
+          });
+        },
+        [self, ex] {
+          asio::post(ex, [self] {
+            self->waiting_.reset();
+            self->answer(503, reason_text(503));
+          });
+        });
+    if (!queued) {
+      waiting_.reset();
+      answer(503, reason_text(503));
+    }
+  }
+
+  // The day's ranking for the asker; when the day is still being read, the
+  // request waits for it (kDayDeadline at most).
+  void daily_ranking(const std::string& date, const std::string& asker) {
+    if (std::optional<std::string> body = core_.rankings.reply(date, asker)) return send_daily(*body);
+    auto ex = lowest().get_executor();
+    waiting_.emplace(ex);
+    parked_ = true;
+    expires_after(kDayDeadline);
+    bool waits = core_.rankings.when_ready(
+        date, [self = this->shared_from_this(), ex, guard = asio::make_work_guard(ex), date, asker](bool read) {
+          asio::post(ex, [self, read, date, asker] {
+            if (!self->parked_) return;
+            self->parked_ = false;
+            self->waiting_.reset();
+            std::optional<std::string> body;
+            if (read) body = self->core_.rankings.reply(date, asker);
+            if (!body) return self->answer(503, reason_text(503));
+            self->send_daily(*body);
+          });
+        });
+    if (!waits) {
+      parked_ = false;
+      waiting_.reset();
+      answer(503, reason_text(503));
+    }
+  }
+
+  void send_daily(const std::string& body) {
+    owned_ = build_reply(200, body, core_.common_headers, "", closing());
+    send(owned_, 200);
+  }
+
+  // The check runs on a thread of its own; while one is under way the last
+  // one's outcome answers, and the one that started it waits at most
+  // kHealthDeadline.
+  void health() {
+    // The guard keeps this thread's loop, and so the connection's executor,
+    // alive until the check has ended, even when the deadline answered first.
+    auto ex = lowest().get_executor();
+    bool started = core_.health.start([self = this->shared_from_this(), ex, guard = asio::make_work_guard(ex)](
+                                          bool healthy) {
+      asio::post(ex, [self, healthy] {
+        if (!self->parked_) return;
+        self->parked_ = false;
+        self->waiting_.reset();
+        self->answer_health(healthy);
+      });
+    });
+    if (!started) return answer_health(core_.health.last_healthy());
+    waiting_.emplace(ex);
+    parked_ = true;
+    expires_after(kHealthDeadline);
+  }
+
+  void answer_health(bool healthy) { healthy ? answer(200, "ok") : answer(503, reason_text(503)); }
 
   bool closing() const { return close_after_ || core_.stopping || !parser_->keep_alive(); }
 
@@ -381,12 +501,15 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
   Connections& registry_;
   Stream stream_;
   std::shared_ptr<asio::ssl::context> tls_;  // kept alive for this connection
-  std::string remote_;
+  const std::string counted_as_;
+  std::string remote_;  // the peer's address key
   beast::flat_buffer buffer_;
   std::optional<RequestParser> parser_;
   Phase phase_ = Phase::Waiting;
   bool close_after_ = false;
   bool head_only_ = false;
+  bool parked_ = false;  // waiting for a callback that the sweep answers 503 past the deadline
+  bool timed_out_ = false;  // the body's deadline passed: 408
   Clock::time_point started_{};
   std::string owned_;                              // the reply being sent, unless...
   std::shared_ptr<const ListReply> list_reply_;    // ...it is the cached list reply
@@ -396,14 +519,17 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
 
 }  // namespace connection_detail
 
-inline void start_connection(Core& core, Connections& registry, boost::asio::ip::tcp::socket socket) {
+inline void start_connection(Core& core, Connections& registry, boost::asio::ip::tcp::socket socket,
+                             std::string counted_as) {
   using namespace connection_detail;
   error_code ignored;
   socket.set_option(tcp::no_delay(true), ignored);
   if (core.settings.plain_http) {
-    std::make_shared<Connection<tcp::socket>>(core, registry, std::move(socket), nullptr)->start();
+    std::make_shared<Connection<tcp::socket>>(core, registry, std::move(socket), nullptr, std::move(counted_as))
+        ->start();
   } else {
-    std::make_shared<Connection<TlsSocket>>(core, registry, std::move(socket), core.tls.load())->start();
+    std::make_shared<Connection<TlsSocket>>(core, registry, std::move(socket), core.tls.load(), std::move(counted_as))
+        ->start();
   }
 }
 

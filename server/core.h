@@ -1,17 +1,21 @@
 #pragma once
 // What every connection of the service shares: the settings, the store and
 // its submit queue, the list reply, the rate limits, the daily endpoints, the
-// TLS context and the counts the service keeps. Made by service.cpp, used by connection.h.
+// health check, the TLS context and the counts the service keeps. Made by service.cpp, used by connection.h.
 
 #include <atomic>
 #include <boost/asio/ssl/context.hpp>
 #include <memory>
 #include <string>
 
+#include "server/client_address.h"
 #include "server/daily_endpoints.h"
 #include "server/daily_runs.h"
 #include "server/daily_store.h"
+#include "server/cores.h"
+#include "server/daily_rankings.h"
 #include "server/daily_work.h"
+#include "server/health.h"
 #include "server/list_cache.h"
 #include "server/metered_store.h"
 #include "server/metrics.h"
@@ -37,25 +41,27 @@ struct Core {
         list_limit(s.list_limit),
         common_headers(zv::server::common_headers(s.allow_origin)),
         list_cache(common_headers),
-        daily_store(open_daily_store(s.db)),
-        daily(rules, *daily_store),
-        daily_submit_limit(s.submit_limit),
-        daily_list_limit(s.list_limit),
-        daily_runs(open_daily_runs(s.db)),
-        daily_run_limit(s.list_limit),
         metrics(s.admin_listen.empty() ? nullptr : std::make_unique<Metrics>()),
         request_log(s.log_format == "json" ? LogFormat::kJson : LogFormat::kText, l, metrics.get()),
+        daily_store(open_daily_store(s.db)),
         moderation_store(open_moderation_store(s.db)),
         gate(s.least_total, *moderation_store),
         moderation(*moderation_store, log),
         metered_store(st, metrics.get()),
-        submit_queue(metered_store, {[this](const std::vector<Submission>& batch, const std::string* error) {
-                            after_batch(batch, error);
-                          },
-                          [this] {
-                            if (store.changed_elsewhere()) refresh_list();
-                          }}) {
+        rankings(*daily_store, log, DailyEndpoints::open_days(DailyEndpoints::system_clock())),
+        daily(rules, metered_store, rankings),
+        daily_submit_limit(s.submit_limit),
+        daily_list_limit(s.list_limit),
+        daily_runs(open_daily_runs(s.db, &rankings)),
+        daily_run_limit(s.list_limit),
+        submit_queue(metered_store,
+                     {[this](const std::vector<Submission>& batch, const std::vector<DailyChange>& changes,
+                             const std::string* error) { after_batch(batch, changes, error); },
+                      [this] {
+                        if (store.changed_elsewhere()) refresh_list();
+                      }}) {
     daily.set_name_check([this](const std::string& name) { return gate.refuse_name(name); });
+    moderation.on_daily_removed([this](const DailyChange& removed) { rankings.remove(removed); });
   }
 
   // Database errors are the lines that say so; /metrics counts them.
@@ -66,15 +72,19 @@ struct Core {
     };
   }
 
-  // Health follows the writes: failing from a failed commit until one succeeds.
-  void after_batch(const std::vector<Submission>& batch, const std::string* error) {
+  // Health follows the writes: failing from a failed commit until one
+  // succeeds. The daily rankings take in what was stored before anyone is
+  // answered, so the reply to a submit holds it.
+  void after_batch(const std::vector<Submission>& batch, const std::vector<DailyChange>& changes,
+                   const std::string* error) {
     if (error) {
       log("store error: " + one_line(error->c_str()));
       writes_failing = true;
       return;
     }
     writes_failing = false;
-    if (list_cache.could_change(batch)) refresh_list();
+    rankings.apply(changes);
+    if (!batch.empty() && list_cache.could_change(batch)) refresh_list();
   }
 
   void refresh_list() {
@@ -93,29 +103,35 @@ struct Core {
   RateLimiter list_limit;
   const std::string common_headers;
   ListCache list_cache;
-  // The puzzle of the day: its own tables and endpoints, the same limits.
-  // Its requests wait for the database (and a day's first submit for the
-  // puzzle to be made) on threads of their own, never on a connection's.
-  std::unique_ptr<DailyStore> daily_store;
-  DailyEndpoints daily;
-  RateLimiter daily_submit_limit;
-  RateLimiter daily_list_limit;
-  // A ranked result's run, to watch: its own connection, the list's limit.
-  std::unique_ptr<DailyRuns> daily_runs;
-  RateLimiter daily_run_limit;
-  DailyWork daily_work{2};
-  std::atomic<std::shared_ptr<boost::asio::ssl::context>> tls;  // for new connections
-  std::atomic<bool> writes_failing{false};
-  std::atomic<bool> stopping{false};
-  std::atomic<int> open_connections{0};
   // The operator's side: metrics (kept while the admin listener is on), the
-  // request log, the moderation and the gate in front of the submit queue.
+  // request log, the moderation and the gate in front of the submit queue
+  // (and the daily submits), and the store as the group commit sees it.
   std::unique_ptr<Metrics> metrics;
   const RequestLog request_log;
+  // The puzzle of the day: its own tables and endpoints, the same limits.
+  // Its runs are replayed (and a day's puzzle made) on threads of their own,
+  // its results stored through the submit queue, its replies made from the
+  // rankings in memory: a connection's thread never waits on any of them.
+  std::unique_ptr<DailyStore> daily_store;  // before the moderation store: it makes the daily table
   std::unique_ptr<ModerationStore> moderation_store;
   SubmitGate gate;
   Moderation moderation;
   MeteredStore metered_store;
+  DailyRankings rankings;
+  DailyEndpoints daily;
+  RateLimiter daily_submit_limit;
+  RateLimiter daily_list_limit;
+  // A ranked result's run, to watch: found at its rank in the ranking in
+  // memory, read by its key on a connection of its own; the list's limit.
+  std::unique_ptr<DailyRuns> daily_runs;
+  RateLimiter daily_run_limit;
+  DailyWork daily_work{usable_cores()};
+  std::atomic<std::shared_ptr<boost::asio::ssl::context>> tls;  // for new connections
+  std::atomic<bool> writes_failing{false};
+  std::atomic<bool> stopping{false};
+  std::atomic<int> open_connections{0};
+  AddressCounts connections_per_address;
+  HealthCheck health{store, writes_failing, log};
   // Last: its thread runs the hooks above, so it stops before they go.
   SubmitQueue submit_queue;
 };

@@ -41,7 +41,7 @@ DailySubmitCheck check_daily_submit(std::string_view body, const CheckRules& rul
   auto date = daily::parse_date(v[3]);
   if (!date) return refuse({400, "date must be YYYY-MM-DD"});
   auto slides = daily::parse_run(v[4]);
-  if (!slides) return refuse({400, "run must be frames and a letter L, R, U or D per slide, at most 1000"});
+  if (!slides || slides->empty()) return refuse({400, "run must be frames and a letter L, R, U or D per slide, at most 1000"});
   auto frames = parse_frames(v[5]);
   if (!frames) return refuse({400, "frames must be a whole number from 0 to " + std::to_string(daily::kMaxRunFrames)});
 

@@ -14,6 +14,12 @@ SELECT name, moves, frames, run FROM daily_entries WHERE day = CAST($1 AS TEXT)
 ORDER BY moves, frames, seq LIMIT 1 OFFSET CAST($2 AS BIGINT)
 )sql";
 
+// By the ranking's key: a walk down the same index.
+constexpr const char* kByKey = R"sql(
+SELECT name, moves, frames, run FROM daily_entries WHERE day = CAST($1 AS TEXT)
+AND moves = CAST($2 AS INTEGER) AND frames = CAST($3 AS BIGINT) AND seq = CAST($4 AS BIGINT)
+)sql";
+
 std::optional<std::int64_t> parse_rank(std::string_view text) {
   if (text.empty() || text.size() > 2) return std::nullopt;
   std::int64_t v = 0;
@@ -58,11 +64,40 @@ std::optional<RankedRun> DailyRuns::at(const std::string& date, std::int64_t ran
   return RankedRun{rank, r[0], std::stoi(r[1]), std::stoll(r[2]), r[3]};
 }
 
+std::optional<RankedRun> DailyRuns::shown_at(const std::string& date, std::int64_t rank) {
+  if (rank < 1 || !rankings_) return at(date, rank);
+  const DailyRankings::AtRank found = rankings_->at_rank(date, static_cast<std::size_t>(rank));
+  if (!found.held) return at(date, rank);
+  if (!found.key) return std::nullopt;
+  const auto moves = static_cast<std::int64_t>(found.key->order >> 32);
+  const auto frames = static_cast<std::int64_t>(found.key->order & 0xffffffffu);
+  std::pair<std::string, RankKey> key{date, *found.key};
+  std::lock_guard lock(mutex_);
+  if (auto it = kept_.find(key); it != kept_.end()) {
+    RankedRun run = it->second;
+    run.rank = rank;
+    return run;
+  }
+  const std::vector<Row> rows = db_->query(kByKey, {date, moves, frames, found.key->seq});
+  if (rows.empty()) {
+    // Deleted on another instance a moment ago: the database's own ranking.
+    const std::vector<Row> ranked = db_->query(kAtRank, {date, rank - 1});
+    if (ranked.empty()) return std::nullopt;
+    const Row& r = ranked[0];
+    return RankedRun{rank, r[0], std::stoi(r[1]), std::stoll(r[2]), r[3]};
+  }
+  const Row& r = rows[0];
+  RankedRun run{rank, r[0], std::stoi(r[1]), std::stoll(r[2]), r[3]};
+  if (kept_.size() >= kKept) kept_.clear();
+  kept_.emplace(std::move(key), run);
+  return run;
+}
+
 DailyReply DailyRuns::reply(std::string_view body, const CheckRules& rules) {
   const DailyRunCheck check = check_daily_run(body, rules);
   if (check.status != 200) return {check.status, check.reason, ""};
   try {
-    const std::optional<RankedRun> run = at(daily::format_date(check.date), check.rank);
+    const std::optional<RankedRun> run = shown_at(daily::format_date(check.date), check.rank);
     if (!run) return {404, "no result at that rank", ""};
     std::string out = std::to_string(run->rank);
     for (const std::string& f : {run->name, std::to_string(run->moves), std::to_string(run->frames), run->run})
@@ -73,8 +108,8 @@ DailyReply DailyRuns::reply(std::string_view body, const CheckRules& rules) {
   }
 }
 
-std::unique_ptr<DailyRuns> open_daily_runs(const std::string& url) {
-  return std::make_unique<DailyRuns>(open_sql_connection(url));
+std::unique_ptr<DailyRuns> open_daily_runs(const std::string& url, DailyRankings* rankings) {
+  return std::make_unique<DailyRuns>(open_sql_connection(url), rankings);
 }
 
 }  // namespace zv::server

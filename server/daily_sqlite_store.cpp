@@ -1,14 +1,20 @@
-// The daily results on SQLite: a connection of their own to the same file
-// (WAL lets it sit beside the all-time entries' connection).
+// The daily results on SQLite: the table's schema and its upgrade, and a
+// connection of their own to the same file for reading (WAL lets it read
+// beside the writes of the store's connection).
 #include <sqlite3.h>
 
 #include <mutex>
 
 #include "server/daily_store.h"
+#include "server/sqlite_store.h"
 
 namespace zv::server {
+
 namespace {
 
+// seq orders equal results: the next value of the table's AUTOINCREMENT
+// counter, so the database hands it out (see sqlite_store.cpp). The rank
+// index holds the device too, so that a day is read from it alone.
 constexpr const char* kSchema = R"sql(
 CREATE TABLE IF NOT EXISTS daily_entries (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
@@ -22,20 +28,24 @@ CREATE TABLE IF NOT EXISTS daily_entries (
   seq INTEGER NOT NULL,
   UNIQUE (day, device_key)
 );
-CREATE INDEX IF NOT EXISTS daily_rank ON daily_entries (day, moves, frames, seq);
+CREATE INDEX IF NOT EXISTS daily_rank_devices ON daily_entries (day, moves, frames, seq, device_key);
+DROP INDEX IF EXISTS daily_rank;
+UPDATE sqlite_sequence SET seq = MAX(seq, (SELECT COALESCE(MAX(seq), 0) FROM daily_entries))
+  WHERE name = 'daily_entries';
+PRAGMA user_version = 1;
 )sql";
 
-// device_key is NULL for standalone results, so they never conflict.
-constexpr const char* kSubmit = R"sql(
-INSERT INTO daily_entries (day, device, device_key, name, moves, frames, run, seq)
-VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, (SELECT COALESCE(MAX(seq), 0) + 1 FROM daily_entries))
-ON CONFLICT (day, device_key) DO UPDATE
-  SET name = excluded.name, moves = excluded.moves, frames = excluded.frames, run = excluded.run, seq = excluded.seq
-  WHERE (excluded.moves, excluded.frames) < (daily_entries.moves, daily_entries.frames)
+// user_version 1: the schema above. Before it, seq was MAX(seq) + 1 and
+// could run ahead of the AUTOINCREMENT counter, which takes it over from there.
+constexpr int kDailySchemaVersion = 1;
+
+constexpr const char* kRows = R"sql(
+SELECT device_key, moves, frames, seq FROM daily_entries WHERE day = ?1 ORDER BY moves, frames, seq
 )sql";
 
 constexpr const char* kBest = R"sql(
-SELECT device, name, moves, frames FROM daily_entries WHERE day = ?1 ORDER BY moves, frames, seq LIMIT ?2
+SELECT device, name, moves, frames, device_key IS NULL, seq FROM daily_entries WHERE day = ?1
+ORDER BY moves, frames, seq LIMIT ?2
 )sql";
 
 constexpr const char* kOwn = R"sql(
@@ -44,6 +54,20 @@ SELECT o.device, o.name, o.moves, o.frames,
         WHERE b.day = o.day AND (b.moves, b.frames, b.seq) < (o.moves, o.frames, o.seq))
 FROM daily_entries o WHERE o.day = ?1 AND o.device_key = ?2
 )sql";
+
+void exec(sqlite3* db, const char* sql) {
+  char* err = nullptr;
+  if (sqlite3_exec(db, sql, nullptr, nullptr, &err) != SQLITE_OK) {
+    std::string why = err ? err : sqlite3_errmsg(db);
+    sqlite3_free(err);
+    throw StoreError("sqlite: " + why);
+  }
+}
+
+std::string column_text(sqlite3_stmt* q, int col) {
+  auto* p = reinterpret_cast<const char*>(sqlite3_column_text(q, col));
+  return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(q, col))) : std::string();
+}
 
 class SqliteDailyStore final : public DailyStore {
  public:
@@ -55,31 +79,68 @@ class SqliteDailyStore final : public DailyStore {
       throw StoreError("sqlite: cannot open " + path + ": " + why);
     }
     sqlite3_busy_timeout(db_, 5000);
-    char* err = nullptr;
-    if (sqlite3_exec(db_, "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;", nullptr, nullptr, &err) != SQLITE_OK ||
-        sqlite3_exec(db_, kSchema, nullptr, nullptr, &err) != SQLITE_OK) {
-      std::string why = err ? err : sqlite3_errmsg(db_);
-      sqlite3_free(err);
+    try {
+      exec(db_, "PRAGMA journal_mode=WAL");
+      create_sqlite_daily_schema(db_);
+    } catch (...) {
       sqlite3_close(db_);
-      throw StoreError("sqlite: " + why);
+      throw;
     }
   }
   ~SqliteDailyStore() override { sqlite3_close(db_); }
 
-  void submit(const DailyResult& r) override {
+  bool load(const std::string& date, const std::function<void(const DailyChange&)>& row, std::size_t top,
+            std::vector<DailyChange>& best, const std::atomic<bool>& stop) override {
     std::lock_guard lock(mutex_);
-    Query q(*this, kSubmit);
-    q.text(1, r.date);
-    q.text(2, r.device);
-    if (r.standalone)
-      sqlite3_bind_null(q.stmt, 3);
-    else
-      q.text(3, r.device);
-    q.text(4, r.name);
-    sqlite3_bind_int64(q.stmt, 5, r.moves);
-    sqlite3_bind_int64(q.stmt, 6, r.frames);
-    q.text(7, r.run);
-    if (sqlite3_step(q.stmt) != SQLITE_DONE) fail();
+    exec(db_, "BEGIN");  // one snapshot for both reads
+    try {
+      best.clear();
+      {
+        Query q(*this, kBest);
+        q.text(1, date);
+        sqlite3_bind_int64(q.stmt, 2, static_cast<std::int64_t>(top));
+        int rc;
+        while ((rc = sqlite3_step(q.stmt)) == SQLITE_ROW) {
+          DailyChange c;
+          c.date = date;
+          c.device = column_text(q.stmt, 0);
+          c.name = column_text(q.stmt, 1);
+          c.moves = sqlite3_column_int(q.stmt, 2);
+          c.frames = sqlite3_column_int64(q.stmt, 3);
+          c.standalone = sqlite3_column_int(q.stmt, 4) != 0;
+          c.seq = sqlite3_column_int64(q.stmt, 5);
+          best.push_back(std::move(c));
+        }
+        if (rc != SQLITE_DONE) fail();
+      }
+      bool whole = true;
+      {
+        Query q(*this, kRows);
+        q.text(1, date);
+        DailyChange c;
+        c.date = date;
+        int rc;
+        std::size_t n = 0;
+        while ((rc = sqlite3_step(q.stmt)) == SQLITE_ROW) {
+          c.standalone = sqlite3_column_type(q.stmt, 0) == SQLITE_NULL;
+          c.device = c.standalone ? std::string() : column_text(q.stmt, 0);
+          c.moves = sqlite3_column_int(q.stmt, 1);
+          c.frames = sqlite3_column_int64(q.stmt, 2);
+          c.seq = sqlite3_column_int64(q.stmt, 3);
+          row(c);
+          if (++n % 65536 == 0 && stop) {
+            whole = false;
+            break;
+          }
+        }
+        if (whole && rc != SQLITE_DONE) fail();
+      }
+      exec(db_, "COMMIT");
+      return whole;
+    } catch (...) {
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      throw;
+    }
   }
 
   std::vector<DailyEntry> best(const std::string& date, std::size_t limit) override {
@@ -111,6 +172,12 @@ class SqliteDailyStore final : public DailyStore {
     return e;
   }
 
+  // One instance writes an SQLite file: nothing comes from elsewhere.
+  std::vector<DailyChange> changes_elsewhere(bool& lost, std::vector<DailyChange>&) override {
+    lost = false;
+    return {};
+  }
+
  private:
   // One statement, prepared for one use and finalised on every exit.
   struct Query {
@@ -133,11 +200,6 @@ class SqliteDailyStore final : public DailyStore {
     return e;
   }
 
-  static std::string column_text(sqlite3_stmt* q, int col) {
-    auto* p = reinterpret_cast<const char*>(sqlite3_column_text(q, col));
-    return p ? std::string(p, static_cast<std::size_t>(sqlite3_column_bytes(q, col))) : std::string();
-  }
-
   [[noreturn]] void fail() { throw StoreError(std::string("sqlite: ") + sqlite3_errmsg(db_)); }
 
   std::mutex mutex_;
@@ -145,6 +207,23 @@ class SqliteDailyStore final : public DailyStore {
 };
 
 }  // namespace
+
+void create_sqlite_daily_schema(sqlite3* db) {
+  sqlite3_stmt* q = nullptr;
+  int version = 0;
+  if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &q, nullptr) == SQLITE_OK && sqlite3_step(q) == SQLITE_ROW)
+    version = sqlite3_column_int(q, 0);
+  sqlite3_finalize(q);
+  if (version >= kDailySchemaVersion) return;
+  exec(db, "BEGIN IMMEDIATE");
+  try {
+    exec(db, kSchema);
+    exec(db, "COMMIT");
+  } catch (...) {
+    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    throw;
+  }
+}
 
 std::unique_ptr<DailyStore> open_sqlite_daily_store(const std::string& path) {
   return std::make_unique<SqliteDailyStore>(path);

@@ -1,12 +1,18 @@
 #pragma once
-// The threads that serve the daily requests (database, replay, the day's
-// puzzle), so that a connection's thread never waits on them. They block the
+// The threads that replay daily runs (and make a day's puzzle), one per core
+// the service may run on, so that a connection's thread never waits on them.
+// Jobs wait in a bounded queue: when it is full a job is refused at once,
+// and one that waited past the deadline is given up unrun; either way its
+// `refused` runs instead, and the request gets 503. The threads block the
 // service's signals, as every helper thread of the service does. Owned by
-// Core; work is posted with boost::asio::post(work.executor(), ...).
+// Core.
 
-#include <boost/asio/executor_work_guard.hpp>
-#include <boost/asio/io_context.hpp>
-#include <optional>
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -16,27 +22,70 @@ namespace zv::server {
 
 class DailyWork {
  public:
-  explicit DailyWork(unsigned threads) {
+  using Clock = std::chrono::steady_clock;
+  static constexpr std::size_t kQueued = 4096;
+  static constexpr std::chrono::seconds kDeadline{2};
+
+  explicit DailyWork(unsigned threads, std::size_t queued = kQueued, Clock::duration deadline = kDeadline)
+      : queued_(queued), deadline_(deadline) {
     for (unsigned i = 0; i < threads; ++i)
       threads_.emplace_back([this] {
         block_service_signals();
-        context_.run();
+        loop();
       });
   }
-  // Finishes the work already posted, then joins.
+  // Runs the jobs already queued, then joins.
   ~DailyWork() {
-    keep_running_.reset();
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
     for (std::thread& t : threads_) t.join();
   }
   DailyWork(const DailyWork&) = delete;
   DailyWork& operator=(const DailyWork&) = delete;
 
-  boost::asio::io_context::executor_type executor() { return context_.get_executor(); }
+  // Queues `run`; false when the queue is full (then nothing of it runs).
+  bool post(std::function<void()> run, std::function<void()> refused) {
+    {
+      std::lock_guard lock(mutex_);
+      if (jobs_.size() >= queued_ || stopping_) return false;
+      jobs_.push_back({std::move(run), std::move(refused), Clock::now() + deadline_});
+    }
+    wake_.notify_one();
+    return true;
+  }
 
  private:
-  boost::asio::io_context context_;
-  std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> keep_running_{
-      context_.get_executor()};
+  struct Job {
+    std::function<void()> run, refused;
+    Clock::time_point deadline;
+  };
+
+  void loop() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+      wake_.wait(lock, [this] { return !jobs_.empty() || stopping_; });
+      if (jobs_.empty()) return;
+      Job job = std::move(jobs_.front());
+      jobs_.pop_front();
+      lock.unlock();
+      if (Clock::now() > job.deadline) {
+        job.refused();
+      } else {
+        job.run();
+      }
+      lock.lock();
+    }
+  }
+
+  const std::size_t queued_;
+  const Clock::duration deadline_;
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<Job> jobs_;
+  bool stopping_ = false;
   std::vector<std::thread> threads_;
 };
 

@@ -15,16 +15,20 @@ class MeteredStore final : public Store {
  public:
   MeteredStore(Store& inner, Metrics* metrics) : inner_(inner), metrics_(metrics) {}
 
-  void submit_batch(const std::vector<Submission>& batch) override {
-    if (!metrics_) return inner_.submit_batch(batch);
+  // Daily results count in the batch's size: they share its transaction.
+  std::vector<DailyChange> commit(const std::vector<Submission>& batch,
+                                  const std::vector<DailyResult>& daily) override {
+    if (!metrics_) return inner_.commit(batch, daily);
     auto started = std::chrono::steady_clock::now();
+    std::vector<DailyChange> changed;
     try {
-      inner_.submit_batch(batch);
+      changed = inner_.commit(batch, daily);
     } catch (const StoreError&) {
-      metrics_->batch(batch.size(), seconds_since(started), false);
+      metrics_->batch(batch.size() + daily.size(), seconds_since(started), false);
       throw;
     }
-    metrics_->batch(batch.size(), seconds_since(started), true);
+    metrics_->batch(batch.size() + daily.size(), seconds_since(started), true);
+    return changed;
   }
   std::vector<Entry> best(std::size_t limit) override { return inner_.best(limit); }
   std::vector<Entry> all() override { return inner_.all(); }

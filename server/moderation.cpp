@@ -73,7 +73,9 @@ ModerationResult Moderation::remove(std::int64_t id, const std::string& who) {
 }
 
 ModerationResult Moderation::remove_daily(std::int64_t id, const std::string& who) {
-  if (!store_.remove_daily_result(id)) return {404, "no daily result " + std::to_string(id)};
+  std::optional<DailyChange> removed = store_.remove_daily_result(id);
+  if (!removed) return {404, "no daily result " + std::to_string(id)};
+  if (daily_removed_) daily_removed_(*removed);
   return done("removed daily result " + std::to_string(id), who, "removed daily result " + std::to_string(id));
 }
 

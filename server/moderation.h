@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -48,12 +49,16 @@ class Moderation {
   ModerationResult unban(std::int64_t id, const std::string& who);
 
   ModerationStore& store() { return store_; }
+  // Told each daily result removed here (the service's rankings in memory
+  // drop it at once); set before any action runs.
+  void on_daily_removed(std::function<void(const DailyChange& removed)> told) { daily_removed_ = std::move(told); }
 
  private:
   ModerationResult done(const std::string& what, const std::string& who, std::string text);
 
   ModerationStore& store_;
   LogSink log_;
+  std::function<void(const DailyChange&)> daily_removed_;
 };
 
 // Refuses what the board does not take, before it is queued: a total below

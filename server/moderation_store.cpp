@@ -142,9 +142,17 @@ class SqlModerationStore final : public ModerationStore {
     }
   }
 
-  bool remove_daily_result(std::int64_t id) override {
+  std::optional<DailyChange> remove_daily_result(std::int64_t id) override {
     std::lock_guard lock(mutex_);
-    return !db_->query("DELETE FROM daily_entries WHERE id = CAST($1 AS BIGINT) RETURNING id", {id}).empty();
+    std::vector<Row> removed = db_->query(
+        "DELETE FROM daily_entries WHERE id = CAST($1 AS BIGINT) "
+        "RETURNING day, CASE WHEN device_key IS NULL THEN 1 ELSE 0 END, device, name, moves, frames, seq",
+        {id});
+    if (removed.empty()) return std::nullopt;
+    const Row& r = removed[0];
+    DailyChange c{r[0], r[2], r[1] == "1", r[3], static_cast<int>(to_int(r[4])), to_int(r[5]), to_int(r[6])};
+    db_->notify_daily_removed(c);
+    return c;
   }
 
   std::int64_t add_ban(const std::string& pattern, const std::string& who) override {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "server/daily_result.h"
 #include "server/store.h"
 
 namespace zv::server {
@@ -58,7 +59,8 @@ class ModerationStore {
   // False when there is no such entry (or it already was so).
   virtual bool set_hidden(std::int64_t id, bool hidden, const std::string& who) = 0;
   virtual bool remove_entry(std::int64_t id) = 0;
-  virtual bool remove_daily_result(std::int64_t id) = 0;
+  // The removed daily result as the rankings know it; none when there is no such result.
+  virtual std::optional<DailyChange> remove_daily_result(std::int64_t id) = 0;
   // The new ban's id; 0 when the same pattern is banned already.
   virtual std::int64_t add_ban(const std::string& pattern, const std::string& who) = 0;
   virtual bool remove_ban(std::int64_t id) = 0;

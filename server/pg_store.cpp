@@ -59,6 +59,32 @@ WITH batch AS (
 SELECT pg_notify('zv_entries', $5) FROM (SELECT count(*) FROM stored) AS done
 )sql";
 
+// Daily results as one statement: the columns as arrays, in order, so that
+// seq (the sequence's next value) follows the order of the submits; a
+// device's row is replaced only by a better result. The rows it changed
+// come back, and go to the other instances as notifications on zv_daily:
+// this instance's id on the first line, then rows of fields apart by 0x1F,
+// rows apart by 0x1E (neither can be in an id or a name), 16 rows to a
+// notification to stay within its 8000 bytes.
+constexpr const char* kDailyBatch = R"sql(
+WITH batch AS (
+  SELECT * FROM unnest($1::text[], $2::text[], $3::text[], $4::text[], $5::int[], $6::bigint[], $7::text[])
+    WITH ORDINALITY AS b(day, device, device_key, name, moves, frames, run, n)
+), stored AS (
+  INSERT INTO daily_entries (day, device, device_key, name, moves, frames, run)
+  SELECT day, device, device_key, name, moves, frames, run FROM batch ORDER BY n
+  ON CONFLICT (day, device_key) DO UPDATE
+    SET name = EXCLUDED.name, moves = EXCLUDED.moves, frames = EXCLUDED.frames, run = EXCLUDED.run, seq = EXCLUDED.seq
+    WHERE (EXCLUDED.moves, EXCLUDED.frames) < (daily_entries.moves, daily_entries.frames)
+  RETURNING day, device, device_key IS NULL AS standalone, name, moves, frames, seq
+), told AS (
+  SELECT pg_notify('zv_daily', $8 || E'\n' || string_agg(concat_ws(E'\x1f', day, standalone::int, device, name,
+                                                                   moves, frames, seq), E'\x1e'))
+  FROM (SELECT *, (row_number() OVER () - 1) / 16 AS part FROM stored) AS rows GROUP BY part
+)
+SELECT day, device, standalone, name, moves, frames, seq, (SELECT count(*) FROM told) FROM stored
+)sql";
+
 // LIMIT NULL means no limit.
 // Hidden entries (moderation_store.h) stay stored but leave the list.
 constexpr const char* kBest =
@@ -108,6 +134,26 @@ std::vector<const Submission*> fold_devices(const std::vector<Submission>& batch
   return out;
 }
 
+// Daily results for the same date and device inside one batch are folded
+// into the one that result-by-result storing would keep (the fewest moves,
+// then frames, the earliest of equals), at its own place.
+std::vector<const DailyResult*> fold_daily(const std::vector<DailyResult>& batch) {
+  std::unordered_map<std::string, std::size_t> best;
+  auto better = [](const DailyResult& a, const DailyResult& b) {
+    return std::pair(a.moves, a.frames) < std::pair(b.moves, b.frames);
+  };
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    if (batch[i].standalone) continue;
+    auto [it, fresh] = best.try_emplace(batch[i].date + '\n' + batch[i].device, i);
+    if (!fresh && better(batch[i], batch[it->second])) it->second = i;
+  }
+  std::vector<const DailyResult*> out;
+  for (std::size_t i = 0; i < batch.size(); ++i) {
+    if (batch[i].standalone || best[batch[i].date + '\n' + batch[i].device] == i) out.push_back(&batch[i]);
+  }
+  return out;
+}
+
 std::string random_instance_id() {
   std::random_device rd;
   char buf[40];
@@ -125,6 +171,8 @@ class PgStore final : public Store {
     PGconn* c = connect();
     Result r(PQexec(c, kSchema), PQclear);
     if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK) fail(c, "cannot create the schema: ");
+    Result d(PQexec(c, kPgDailySchema), PQclear);
+    if (!d || PQresultStatus(d.get()) != PGRES_COMMAND_OK) fail(c, "cannot create the daily tables: ");
     Result moderation(PQexec(c, kModerationSchemaPg), PQclear);
     if (!moderation || PQresultStatus(moderation.get()) != PGRES_COMMAND_OK) fail(c, "cannot create the schema: ");
     prepare(c);
@@ -137,8 +185,30 @@ class PgStore final : public Store {
     if (listener_) PQfinish(listener_);
   }
 
-  void submit_batch(const std::vector<Submission>& batch) override {
-    if (batch.empty()) return;
+  // One statement for each kind the batch holds; both together in one
+  // transaction.
+  std::vector<DailyChange> commit(const std::vector<Submission>& batch,
+                                  const std::vector<DailyResult>& daily) override {
+    if (batch.empty() && daily.empty()) return {};
+    Lease c(*this);
+    const bool both = !batch.empty() && !daily.empty();
+    if (both) exec(c, "BEGIN");
+    try {
+      if (!batch.empty()) store_entries(c, batch);
+      std::vector<DailyChange> changes = daily.empty() ? std::vector<DailyChange>() : store_daily(c, daily);
+      if (both) exec(c, "COMMIT");
+      return changes;
+    } catch (...) {
+      if (both && PQstatus(c.get()) == CONNECTION_OK) {
+        Result rollback(PQexec(c.get(), "ROLLBACK"), PQclear);
+      }
+      throw;
+    }
+  }
+
+ private:
+  class Lease;
+  void store_entries(Lease& c, const std::vector<Submission>& batch) {
     std::vector<const Submission*> rows = fold_devices(batch);
     std::vector<const std::string*> devices, keys, names;
     std::vector<std::string> seconds_text;
@@ -157,10 +227,56 @@ class PgStore final : public Store {
     append_array(arrays[3], seconds);
     const char* values[5] = {arrays[0].c_str(), arrays[1].c_str(), arrays[2].c_str(), arrays[3].c_str(),
                              instance_.c_str()};
-    Lease c(*this);
     Result r(PQexecPrepared(c.get(), "submit_batch", 5, values, nullptr, nullptr, 0), PQclear);
     check(c, r.get(), PGRES_TUPLES_OK);
   }
+
+  std::vector<DailyChange> store_daily(Lease& c, const std::vector<DailyResult>& daily) {
+    std::vector<const DailyResult*> rows = fold_daily(daily);
+    std::vector<std::string> numbers;
+    numbers.reserve(rows.size() * 2);
+    std::vector<const std::string*> columns[7];
+    for (const DailyResult* d : rows) {
+      columns[0].push_back(&d->date);
+      columns[1].push_back(&d->device);
+      columns[2].push_back(d->standalone ? nullptr : &d->device);
+      columns[3].push_back(&d->name);
+      numbers.push_back(std::to_string(d->moves));
+      columns[4].push_back(&numbers.back());
+      numbers.push_back(std::to_string(d->frames));
+      columns[5].push_back(&numbers.back());
+      columns[6].push_back(&d->run);
+    }
+    std::string arrays[7];
+    const char* values[8];
+    for (int i = 0; i < 7; ++i) {
+      append_array(arrays[i], columns[i]);
+      values[i] = arrays[i].c_str();
+    }
+    values[7] = instance_.c_str();
+    Result r(PQexecPrepared(c.get(), "daily_batch", 8, values, nullptr, nullptr, 0), PQclear);
+    check(c, r.get(), PGRES_TUPLES_OK);
+    std::vector<DailyChange> out;
+    for (int i = 0; i < PQntuples(r.get()); ++i) {
+      DailyChange ch;
+      ch.date = PQgetvalue(r.get(), i, 0);
+      ch.device.assign(PQgetvalue(r.get(), i, 1), static_cast<std::size_t>(PQgetlength(r.get(), i, 1)));
+      ch.standalone = PQgetvalue(r.get(), i, 2)[0] == 't';
+      ch.name.assign(PQgetvalue(r.get(), i, 3), static_cast<std::size_t>(PQgetlength(r.get(), i, 3)));
+      ch.moves = std::stoi(PQgetvalue(r.get(), i, 4));
+      ch.frames = std::stoll(PQgetvalue(r.get(), i, 5));
+      ch.seq = std::stoll(PQgetvalue(r.get(), i, 6));
+      out.push_back(std::move(ch));
+    }
+    return out;
+  }
+
+  void exec(Lease& c, const char* sql) {
+    Result r(PQexec(c.get(), sql), PQclear);
+    check(c, r.get(), PGRES_COMMAND_OK);
+  }
+
+ public:
 
   std::vector<Entry> best(std::size_t limit) override {
     std::string text = std::to_string(limit);
@@ -282,7 +398,7 @@ class PgStore final : public Store {
 
   static void prepare(PGconn* c) {
     const std::pair<const char*, const char*> statements[] = {
-        {"submit_batch", kSubmitBatch}, {"best", kBest}, {"remove", kRemove}};
+        {"submit_batch", kSubmitBatch}, {"daily_batch", kDailyBatch}, {"best", kBest}, {"remove", kRemove}};
     for (const auto& [name, sql] : statements) {
       Result r(PQprepare(c, name, sql, 0, nullptr), PQclear);
       if (!r || PQresultStatus(r.get()) != PGRES_COMMAND_OK) fail(c, "");
@@ -335,6 +451,27 @@ class PgStore final : public Store {
 };
 
 }  // namespace
+
+const char* const kPgDailySchema = R"sql(
+BEGIN;
+SELECT pg_advisory_xact_lock(4817002);
+CREATE SEQUENCE IF NOT EXISTS daily_entries_seq;
+CREATE TABLE IF NOT EXISTS daily_entries (
+  id BIGSERIAL PRIMARY KEY,
+  day TEXT NOT NULL,
+  device TEXT NOT NULL,
+  device_key TEXT,
+  name TEXT NOT NULL,
+  moves INTEGER NOT NULL,
+  frames BIGINT NOT NULL,
+  run TEXT NOT NULL,
+  seq BIGINT NOT NULL DEFAULT nextval('daily_entries_seq'),
+  UNIQUE (day, device_key)
+);
+CREATE INDEX IF NOT EXISTS daily_rank_devices ON daily_entries (day, moves, frames, seq) INCLUDE (device_key);
+DROP INDEX IF EXISTS daily_rank;
+COMMIT;
+)sql";
 
 std::unique_ptr<Store> open_pg_store(const std::string& url) { return std::make_unique<PgStore>(url); }
 

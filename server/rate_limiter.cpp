@@ -13,9 +13,10 @@ double RateLimiter::refill(Bucket& b, Clock::time_point now) const {
 
 // A full bucket carries no information: dropping it changes no answer.
 void RateLimiter::forget_idle(Clock::time_point now) {
-  for (auto it = buckets_.begin(); it != buckets_.end();) {
-    if (refill(it->second, now) >= per_minute_) {
-      it = buckets_.erase(it);
+  for (auto it = order_.begin(); it != order_.end();) {
+    if (refill(*it, now) >= per_minute_) {
+      buckets_.erase(it->address);
+      it = order_.erase(it);
     } else {
       ++it;
     }
@@ -29,12 +30,27 @@ bool RateLimiter::allow(const std::string& address, Clock::time_point now) {
     forget_idle(now);
     last_prune_ = now;
   }
-  auto [it, fresh] = buckets_.try_emplace(address, Bucket{static_cast<double>(per_minute_), now});
-  Bucket& b = it->second;
-  if (!fresh) refill(b, now);
+  auto found = buckets_.find(address);
+  if (found == buckets_.end()) {
+    if (buckets_.size() >= max_addresses_) {
+      buckets_.erase(order_.back().address);
+      order_.pop_back();
+    }
+    order_.push_front({address, static_cast<double>(per_minute_), now});
+    found = buckets_.emplace(address, order_.begin()).first;
+  } else {
+    order_.splice(order_.begin(), order_, found->second);
+    refill(*found->second, now);
+  }
+  Bucket& b = *found->second;
   if (b.tokens < 1.0 - 1e-9) return false;  // refills in pieces may add up a hair short
   b.tokens -= 1.0;
   return true;
+}
+
+std::size_t RateLimiter::size() {
+  std::lock_guard lock(mutex_);
+  return buckets_.size();
 }
 
 }  // namespace zv::server

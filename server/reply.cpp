@@ -13,6 +13,7 @@ const char* status_line(int status) {
     case 403: return "HTTP/1.1 403 Forbidden\r\n";
     case 404: return "HTTP/1.1 404 Not Found\r\n";
     case 405: return "HTTP/1.1 405 Method Not Allowed\r\n";
+    case 408: return "HTTP/1.1 408 Request Timeout\r\n";
     case 411: return "HTTP/1.1 411 Length Required\r\n";
     case 413: return "HTTP/1.1 413 Payload Too Large\r\n";
     case 422: return "HTTP/1.1 422 Unprocessable Entity\r\n";
@@ -50,6 +51,7 @@ std::string reason_text(int status) {
     case 400: return "bad request";
     case 404: return "not found";
     case 405: return "method not allowed";
+    case 408: return "request timeout";
     case 411: return "length required";
     case 413: return "body too large";
     case 422: return "unprocessable";

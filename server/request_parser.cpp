@@ -7,6 +7,17 @@
 
 namespace zv::server {
 
+std::string_view origin_path(std::string_view target) {
+  // Absolute form: "http://host:port/path?query", which a server must take
+  // as well as the usual "/path?query".
+  std::size_t scheme = target.find("://");
+  if (scheme != std::string_view::npos && scheme > 0 && target.substr(0, scheme).find('/') == std::string_view::npos) {
+    std::size_t slash = target.find('/', scheme + 3);
+    target = slash == std::string_view::npos ? std::string_view("/") : target.substr(slash);
+  }
+  return target.substr(0, target.find('?'));
+}
+
 RequestParser::RequestParser() {
   header_limit(kMaxHeadBytes);
   body_limit(kMaxBody);  // a longer Content-Length fails the head with error::body_limit
@@ -16,7 +27,7 @@ void RequestParser::on_request_impl(boost::beast::http::verb, string_view m, str
                                     error_code&) {
   method.assign(m.data(), m.size());
   std::string_view t(target.data(), target.size());
-  path = decode_path(t.substr(0, t.find('?')));
+  path = decode_path(origin_path(t));
 }
 
 void RequestParser::on_field_impl(boost::beast::http::field, string_view name, string_view value,

@@ -9,12 +9,17 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace zv::server {
 
 inline constexpr std::size_t kMaxHeadBytes = 8192;  // request line and header lines together
 inline constexpr unsigned kMaxHeaderLines = 64;
 inline constexpr std::size_t kMaxBody = 4096;
+
+// The path of a request target, in origin form ("/a/b?q") or absolute form
+// ("http://host/a/b?q"), without its query.
+std::string_view origin_path(std::string_view target);
 
 class RequestParser final : public boost::beast::http::basic_parser<true> {
  public:

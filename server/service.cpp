@@ -19,7 +19,10 @@
 
 #include "protocol/reply_format.h"
 #include "server/admin_server.h"
+#include "server/client_address.h"
 #include "server/connection.h"
+#include "server/cores.h"
+#include "server/memory_trim.h"
 #include "server/reply.h"
 #include "server/thread_signals.h"
 #include "server/tls_setup.h"
@@ -31,13 +34,6 @@ namespace asio = boost::asio;
 using tcp = asio::ip::tcp;
 
 constexpr int kBacklog = 4096;
-
-// The cores this process may run on (taskset, cgroups), not all of the machine's.
-unsigned usable_cores() {
-  cpu_set_t set;
-  if (sched_getaffinity(0, sizeof set, &set) == 0) return std::max(1, CPU_COUNT(&set));
-  return std::max(1u, std::thread::hardware_concurrency());
-}
 
 constexpr unsigned kSpareFiles = 64;  // the database, the log, the listening socket, ...
 
@@ -161,10 +157,11 @@ struct Service::Impl {
   std::size_t next_worker = 0;
   ListenAddress address;
   unsigned max_connections;  // the setting, or less when the open files limit is lower
-  std::chrono::steady_clock::time_point last_refusal_log{};
+  std::chrono::steady_clock::time_point last_refusal_log{}, last_address_refusal_log{};
 
   std::mutex state_mutex;
   bool stop_requested = false;
+  MemoryTrim trim{[this] { return core.open_connections.load(); }};
 
   std::unique_ptr<AdminServer> admin;  // when admin-listen is set
 
@@ -173,12 +170,17 @@ struct Service::Impl {
         max_connections(s.max_connections) {
     parse_listen(s.listen, address);
     unsigned threads = s.threads ? s.threads : usable_cores();
-    for (unsigned i = 0; i < threads; ++i) workers.push_back(std::make_unique<Worker>());
+    // The first worker only accepts. Each new socket's reactor state is
+    // made on the accepting thread and kept by Asio for reuse once the
+    // socket closes; were that thread serving connections too, those few
+    // hundred bytes a socket would lie between its connections' memory, and
+    // no page of it could be given back after a flood.
+    for (unsigned i = 0; i <= threads; ++i) workers.push_back(std::make_unique<Worker>());
   }
 
   void accept() {
-    Worker& target = *workers[next_worker];
-    next_worker = (next_worker + 1) % workers.size();
+    Worker& target = *workers[1 + next_worker];
+    next_worker = (next_worker + 1) % (workers.size() - 1);
     acceptor->async_accept(target.context, [this, &target](boost::system::error_code ec, tcp::socket socket) {
       if (ec == asio::error::operation_aborted || !acceptor->is_open()) return;
       if (ec) {
@@ -190,28 +192,44 @@ struct Service::Impl {
         });
         return;
       }
+      std::string counted_as = per_address_key(socket);
       if (core.open_connections.load() >= static_cast<int>(max_connections)) {
-        refuse(socket);
+        refuse(socket, "refusing connections: max-connections (" + std::to_string(max_connections) + ") are open",
+               last_refusal_log);
+      } else if (!counted_as.empty() &&
+                 !core.connections_per_address.try_add(counted_as, core.settings.max_connections_per_address)) {
+        refuse(socket,
+               "refusing connections from " + counted_as + ": max-connections-per-address (" +
+                   std::to_string(core.settings.max_connections_per_address) + ") are open from it",
+               last_address_refusal_log);
       } else {
         core.open_connections++;
-        asio::post(target.context, [this, &target, socket = std::move(socket)]() mutable {
-          start_connection(core, target.connections, std::move(socket));
+        asio::post(target.context, [this, &target, socket = std::move(socket), counted_as]() mutable {
+          start_connection(core, target.connections, std::move(socket), std::move(counted_as));
         });
       }
       accept();
     });
   }
 
-  // Past max-connections: plain HTTP gets a reply that says so; TLS cannot
-  // without a handshake, so it is closed. Logged at most once a second,
-  // before the reply, as the requests are.
-  void refuse(tcp::socket& socket) {
+  // The key the per-address cap counts a new connection under; "" when it
+  // is not counted (no cap, or every connection comes from a trusted proxy).
+  std::string per_address_key(tcp::socket& socket) {
+    if (core.settings.max_connections_per_address == 0 || core.settings.trust_forwarded_for) return "";
+    boost::system::error_code ec;
+    tcp::endpoint peer = socket.remote_endpoint(ec);
+    return ec ? "" : address_key(peer.address());
+  }
+
+  // Past a cap: plain HTTP gets a reply that says so; TLS cannot without a
+  // handshake, so it is closed. Logged at most once a second, before the
+  // reply, as the requests are.
+  void refuse(tcp::socket& socket, const std::string& why, std::chrono::steady_clock::time_point& last_log) {
     if (core.metrics) core.metrics->connection_refused();
     auto now = std::chrono::steady_clock::now();
-    if (now - last_refusal_log >= std::chrono::seconds(1)) {
-      last_refusal_log = now;
-      core.log("refusing connections: max-connections (" + std::to_string(max_connections) +
-               ") are open");
+    if (now - last_log >= std::chrono::seconds(1)) {
+      last_log = now;
+      core.log(why);
     }
     if (core.settings.plain_http) {
       static const std::string reply =

@@ -54,6 +54,8 @@ std::string apply(Settings& s, const std::string& key, const std::string& value)
     if (!to_unsigned(value, 1024, s.threads) || s.threads == 0) return bad();
   } else if (key == "max-connections") {
     if (!to_unsigned(value, 1000000, s.max_connections) || s.max_connections == 0) return bad();
+  } else if (key == "max-connections-per-address") {
+    if (!to_unsigned(value, 1000000, s.max_connections_per_address)) return bad();
   } else if (key == "request-timeout") {
     if (!to_unsigned(value, 3600, s.request_timeout) || s.request_timeout == 0) return bad();
   } else if (key == "plain-http") {
@@ -247,6 +249,9 @@ options (each also a `key = value` line in the file given by --config):
   --list-limit N          list requests per client address and minute; default 120
   --threads N             threads serving connections; default one per core
   --max-connections N     open connections at most, more are refused; default 16384
+  --max-connections-per-address N
+                          open connections from one address (IPv6: its /64);
+                          0 = no cap; default 1024
   --request-timeout SEC   time for a request's head, and again for its body; default 10
   --trust-forwarded-for   rate-limit by X-Forwarded-For (behind a reverse proxy)
   --allow-origin ORIGIN   web pages that may read replies (CORS); default *, "" for none

@@ -33,6 +33,10 @@ struct Settings {
   unsigned threads = 0;
   // Open connections beyond this are refused (plain HTTP: 503, then closed).
   unsigned max_connections = 16384;
+  // Open connections from one address (an IPv6 client: its /64) at most;
+  // 0 = no cap. Not counted behind a trusted proxy, where every connection
+  // comes from the proxy.
+  unsigned max_connections_per_address = 1024;
   // Seconds a client has for a request's head (from its first byte, or from
   // the end of the previous request on a kept-alive connection) and as much
   // again for its body; also the TLS handshake's limit.

@@ -5,6 +5,8 @@
 #include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include "server/daily_store.h"
+
 namespace zv::server {
 
 namespace {
@@ -62,6 +64,7 @@ class SqliteConnection final : public SqlConnection {
   }
 
   void notify_changed() override {}
+  void notify_daily_removed(const DailyChange&) override {}
   bool postgres() const override { return false; }
 
  private:
@@ -110,6 +113,10 @@ class PgConnection final : public SqlConnection {
   }
 
   void notify_changed() override { query("SELECT pg_notify('zv_entries', '')", {}); }
+  void notify_daily_removed(const DailyChange& removed) override {
+    query("SELECT pg_notify('zv_daily', CAST($1 AS TEXT))",
+          {std::string(kDailyRemovedNotice) + daily_row_notice(removed)});
+  }
   bool postgres() const override { return true; }
 
  private:

@@ -11,6 +11,7 @@
 #include <variant>
 #include <vector>
 
+#include "server/daily_result.h"
 #include "server/store.h"
 
 namespace zv::server {
@@ -27,6 +28,9 @@ class SqlConnection {
   // Tells the other instances that the entries changed (PostgreSQL; SQLite's
   // readers notice any other connection's commit by themselves).
   virtual void notify_changed() = 0;
+  // Tells every instance that a daily result was deleted (PostgreSQL; on
+  // SQLite the service's own moderation tells its rankings).
+  virtual void notify_daily_removed(const DailyChange& removed) = 0;
   virtual bool postgres() const = 0;
 };
 

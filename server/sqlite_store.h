@@ -7,8 +7,15 @@
 
 #include "server/store.h"
 
+struct sqlite3;
+
 namespace zv::server {
 
 std::unique_ptr<Store> open_sqlite_store(const std::string& path);
+
+// The daily results' table and index on an open connection, and the one-time
+// upgrade of a file made before sequence numbers came from AUTOINCREMENT.
+// Throws StoreError. Shared by the store and the daily store.
+void create_sqlite_daily_schema(sqlite3* db);
 
 }  // namespace zv::server

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "server/daily_result.h"
 #include "server/request_check.h"
 
 namespace zv::server {
@@ -40,7 +41,16 @@ class Store {
 
   // The same for several submissions, in order, in one transaction: all are
   // durable when it returns, or none is stored and it throws.
-  virtual void submit_batch(const std::vector<Submission>& batch) = 0;
+  void submit_batch(const std::vector<Submission>& batch) { commit(batch, {}); }
+
+  // Submissions and daily results together, in order, in one transaction
+  // with one commit (the group commit of the submit queue). Per date and
+  // device a daily result is kept when it is better (fewer moves, then
+  // fewer frames) than the one stored; each stored one gets the next
+  // sequence number of the database's own. Returns the daily results that
+  // changed a row, as stored. Throws, storing nothing, on any failure.
+  virtual std::vector<DailyChange> commit(const std::vector<Submission>& batch,
+                                          const std::vector<DailyResult>& daily) = 0;
 
   // The best `limit` entries, smallest time first, ties by earlier submit.
   virtual std::vector<Entry> best(std::size_t limit) = 0;

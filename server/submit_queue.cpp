@@ -10,17 +10,20 @@ SubmitQueue::SubmitQueue(Store& store, Hooks hooks) : store_(store), hooks_(std:
 
 SubmitQueue::~SubmitQueue() { stop(); }
 
-void SubmitQueue::push(Submission s, Done done) {
+void SubmitQueue::push(Submission s, Done done) { push(Waiting{std::move(s), std::move(done)}); }
+void SubmitQueue::push(DailyResult r, Done done) { push(Waiting{std::move(r), std::move(done)}); }
+
+void SubmitQueue::push(Waiting w) {
   {
     std::lock_guard lock(mutex_);
     if (!stopping_) {
       bool was_empty = waiting_.empty();
-      waiting_.push_back({std::move(s), std::move(done)});
+      waiting_.push_back(std::move(w));
       if (was_empty) wake_.notify_one();
       return;
     }
   }
-  done(false);
+  w.done(false);
 }
 
 void SubmitQueue::stop() {
@@ -38,6 +41,7 @@ void SubmitQueue::loop() {
   auto last_look = Clock::now();
   std::vector<Waiting> batch;
   std::vector<Submission> submissions;
+  std::vector<DailyResult> daily;
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait_for(lock, kLookInterval, [this] { return !waiting_.empty() || stopping_; });
@@ -52,15 +56,22 @@ void SubmitQueue::loop() {
 
     if (!batch.empty()) {
       submissions.clear();
-      for (Waiting& w : batch) submissions.push_back(std::move(w.submission));
+      daily.clear();
+      for (Waiting& w : batch) {
+        if (auto* s = std::get_if<Submission>(&w.item)) {
+          submissions.push_back(std::move(*s));
+        } else {
+          daily.push_back(std::move(std::get<DailyResult>(w.item)));
+        }
+      }
       bool stored = true;
       try {
-        store_.submit_batch(submissions);
-        hooks_.after_batch(submissions, nullptr);
+        std::vector<DailyChange> changes = store_.commit(submissions, daily);
+        hooks_.after_batch(submissions, changes, nullptr);
       } catch (const StoreError& e) {
         stored = false;
         std::string why = e.what();
-        hooks_.after_batch(submissions, &why);
+        hooks_.after_batch(submissions, {}, &why);
       }
       for (Waiting& w : batch) w.done(stored);
       batch.clear();

@@ -1,8 +1,8 @@
 #pragma once
-// Group commit of submits: the connections hand in checked submissions, one
-// thread stores everything that waits in one transaction, and only after
-// its commit each submitter learns the outcome (then, and only then, the
-// service answers 200). While no submits wait, the thread looks every few
+// Group commit of submits: the connections hand in checked submissions and
+// proven daily results, one thread stores everything that waits in one
+// transaction, and only after its commit each submitter learns the outcome
+// (then, and only then, the service answers 200). While no submits wait, the thread looks every few
 // milliseconds whether another process changed the entries. Used by
 // service.cpp.
 
@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <variant>
 #include <vector>
 
 #include "server/store.h"
@@ -25,8 +26,11 @@ class SubmitQueue {
   using Done = std::function<void(bool stored)>;
 
   struct Hooks {
-    // After each batch, before any Done of it runs; `error` is null on success.
-    std::function<void(const std::vector<Submission>& batch, const std::string* error)> after_batch;
+    // After each batch, before any Done of it runs; `error` is null on
+    // success, `changes` the daily results that changed a row.
+    std::function<void(const std::vector<Submission>& batch, const std::vector<DailyChange>& changes,
+                       const std::string* error)>
+        after_batch;
     // About every kLookInterval while the queue runs.
     std::function<void()> look_elsewhere;
   };
@@ -40,15 +44,18 @@ class SubmitQueue {
   SubmitQueue& operator=(const SubmitQueue&) = delete;
 
   void push(Submission s, Done done);
+  void push(DailyResult r, Done done);
 
   // Stores what waits, then ends the thread. Pushes after it fail at once.
   void stop();
 
  private:
   struct Waiting {
-    Submission submission;
+    std::variant<Submission, DailyResult> item;
     Done done;
   };
+
+  void push(Waiting w);
 
   void loop();
 

@@ -47,19 +47,26 @@ class ControlledStore final : public Store {
  public:
   explicit ControlledStore(std::unique_ptr<Store> real) : real_(std::move(real)) {}
 
-  void submit_batch(const std::vector<Submission>& batch) override {
+  std::vector<DailyChange> commit(const std::vector<Submission>& batch, const std::vector<DailyResult>& daily) override {
     std::unique_lock lock(mutex_);
     entered_++;
     changed_.notify_all();
     changed_.wait(lock, [this] { return !hold_; });
-    batches_.push_back(batch.size());
+    batches_.push_back(batch.size() + daily.size());
     if (fail_writes_) throw StoreError("disk full");
-    real_->submit_batch(batch);
+    return real_->commit(batch, daily);
   }
   std::vector<Entry> best(std::size_t limit) override { return real_->best(limit); }
   std::vector<Entry> all() override { return real_->all(); }
   bool remove(std::int64_t id) override { return real_->remove(id); }
-  void ping() override { real_->ping(); }
+  void ping() override {
+    std::unique_lock lock(mutex_);
+    pings_++;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return !hold_ping_; });
+    lock.unlock();
+    real_->ping();
+  }
   void probe_write() override {
     std::lock_guard lock(mutex_);
     if (fail_writes_) throw StoreError("disk full");
@@ -72,6 +79,16 @@ class ControlledStore final : public Store {
     hold_ = hold;
     fail_writes_ = fail_writes;
     changed_.notify_all();
+  }
+  // Pings wait until released, as behind a database locked by another process.
+  void hold_ping(bool hold) {
+    std::lock_guard lock(mutex_);
+    hold_ping_ = hold;
+    changed_.notify_all();
+  }
+  bool wait_pinged(int n) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, 5s, [&] { return pings_ >= n; });
   }
   // Waits until `n` batches have begun.
   bool wait_entered(int n) {
@@ -89,6 +106,8 @@ class ControlledStore final : public Store {
   std::condition_variable changed_;
   bool hold_ = false;
   bool fail_writes_ = false;
+  bool hold_ping_ = false;
+  int pings_ = 0;
   int entered_ = 0;
   std::vector<std::size_t> batches_;
 };
@@ -273,7 +292,8 @@ TEST_P(AttackTest, SubmitsThatWaitBehindACommitGoInTheNextTogether) {
   ControlledStore store(open_store(db_url));
   store.set(true, false);
   std::atomic<int> stored{0};
-  SubmitQueue queue(store, {[](const std::vector<Submission>&, const std::string*) {}, [] {}});
+  SubmitQueue queue(store,
+                    {[](const std::vector<Submission>&, const std::vector<DailyChange>&, const std::string*) {}, [] {}});
   auto submit = [&](const std::string& id, std::int64_t seconds) {
     queue.push(Submission{id, false, "N", seconds}, [&](bool ok) { stored += ok ? 1 : 0; });
   };
@@ -297,6 +317,92 @@ TEST_P(AttackTest, HealthFollowsFailingWrites) {
   EXPECT_EQ(c->Get("/healthz")->status, 200);
   EXPECT_EQ(post_form(*c, kSubmit, "id=a&value=5&name=A&hash=4817").status, 200);
   EXPECT_EQ(svc().store().all().size(), 1u);
+}
+
+// A health check that waits on the database stalls no one: lists are served
+// meanwhile, a second probe answers at once from the last known state, and
+// the first gets 503 at its deadline.
+TEST_P(AttackTest, AHealthCheckWaitingOnTheDatabaseHoldsUpNoOne) {
+  ControlledStore& store = start_controlled(settings());
+  store.hold_ping(true);
+  auto slow = svc().client();
+  Reply first;
+  std::thread prober([&] {
+    auto r = slow->Get("/healthz");
+    if (r) first = {r->status, r->body};
+  });
+  ASSERT_TRUE(store.wait_pinged(1));
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(list_status(), 200);
+  auto c = svc().client();
+  c->set_read_timeout(1, 0);
+  auto second = c->Get("/healthz");
+  ASSERT_TRUE(second) << "the second probe waited for the first";
+  EXPECT_EQ(second->status, 200) << "the last known state";
+  prober.join();
+  EXPECT_EQ(first.status, 503) << "no answer from the database within the deadline";
+  store.hold_ping(false);
+  int status = -1;
+  for (int i = 0; i < 100 && status != 200; ++i) {
+    auto r = c->Get("/healthz");
+    status = r ? r->status : -1;
+    if (status != 200) std::this_thread::sleep_for(20ms);
+  }
+  EXPECT_EQ(status, 200);
+}
+
+// A body that stops coming is answered 408 before the connection closes.
+TEST_P(AttackTest, ABodyPastItsDeadlineGets408) {
+  start(settings());
+  RawClient raw(svc().port());
+  raw.send_all("POST " + kSubmit + " HTTP/1.1\r\nHost: x\r\nContent-Length: 40\r\n\r\nid=a&val");
+  std::string reply = raw.read_all(5s);
+  EXPECT_EQ(reply.rfind("HTTP/1.1 408", 0), 0u) << reply;
+  EXPECT_NE(reply.find("Connection: close"), std::string::npos) << reply;
+  EXPECT_TRUE(raw.closed());
+  EXPECT_TRUE(svc().store().all().empty());
+}
+
+// RFC 9112: a server takes a request target in absolute form too.
+TEST_P(AttackTest, AbsoluteFormTargetsAreServed) {
+  start(settings());
+  RawClient raw(svc().port());
+  std::string body = "id=abs&value=7&name=Abs&hash=4817";
+  raw.send_all("POST http://localhost:8443" + kSubmit + "?x=1 HTTP/1.1\r\nHost: localhost\r\nContent-Length: " +
+               std::to_string(body.size()) + "\r\n\r\n" + body + "POST HTTP://localhost" + kList +
+               " HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 14\r\n\r\nid=a&hash=4817");
+  std::string replies = raw.read_all(5s);
+  auto second = replies.find("HTTP/1.1 200", 1);
+  EXPECT_EQ(replies.rfind("HTTP/1.1 200", 0), 0u) << replies;
+  ASSERT_NE(second, std::string::npos) << replies;
+  EXPECT_NE(replies.find("___Abs___7,,,", second), std::string::npos) << replies;
+}
+
+// One address may hold at most max-connections-per-address; others are not affected.
+TEST_P(AttackTest, OneAddressHoldsAtMostItsShareOfConnections) {
+  Settings s = settings();
+  s.max_connections_per_address = 3;
+  s.request_timeout = 5;
+  start(s);
+  std::vector<std::unique_ptr<RawClient>> held;
+  for (int i = 0; i < 3; ++i) {
+    held.push_back(std::make_unique<RawClient>(svc().port()));
+    held.back()->send_all(list_request());
+    held.back()->read_until("HTTP/1.1 200", 1, 3s);
+  }
+  RawClient extra(svc().port());
+  std::string reply = extra.read_all(3s);
+  EXPECT_EQ(reply.rfind("HTTP/1.1 503", 0), 0u) << reply;
+  held.pop_back();
+  int status = -1;
+  for (int i = 0; i < 50 && status != 200; ++i) {
+    std::this_thread::sleep_for(20ms);
+    status = list_status();
+  }
+  EXPECT_EQ(status, 200) << "a closed connection makes room";
+  bool logged = false;
+  for (const std::string& line : svc().log())
+    logged = logged || line.find("max-connections-per-address (3)") != std::string::npos;
+  EXPECT_TRUE(logged);
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, AttackTest, ::testing::Values(Backend::Sqlite), backend_name);

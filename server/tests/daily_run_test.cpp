@@ -38,14 +38,26 @@ class DailyRunTest : public BackendTest {
   void SetUp() override {
     BackendTest::SetUp();
     if (IsSkipped()) return;
+    writes_ = open_store(db_url);
     store_ = open_daily_store(db_url);
-    endpoints_ = std::make_unique<DailyEndpoints>(rules_, *store_, [] { return kNoon; });
-    runs_ = open_daily_runs(db_url);
+    rankings_ = std::make_unique<DailyRankings>(*store_, [](const std::string&) {});
+    endpoints_ = std::make_unique<DailyEndpoints>(rules_, *writes_, *rankings_, [] { return kNoon; });
+    runs_ = open_daily_runs(db_url, rankings_.get());
+  }
+  void TearDown() override {
+    runs_.reset();
+    endpoints_.reset();
+    rankings_.reset();
+    store_.reset();
+    writes_.reset();
+    BackendTest::TearDown();
   }
   DailyReply run(const std::string& body) { return runs_->reply(body, rules_); }
 
   const CheckRules rules_{"4817", 24};
+  std::unique_ptr<Store> writes_;
   std::unique_ptr<DailyStore> store_;
+  std::unique_ptr<DailyRankings> rankings_;
   std::unique_ptr<DailyEndpoints> endpoints_;
   std::unique_ptr<DailyRuns> runs_;
 };

@@ -15,6 +15,7 @@
 #include "server/daily_check.h"
 #include "server/daily_endpoints.h"
 #include "server/tests/backends.h"
+#include "server/tests/daily_runs.h"
 #include "server/tests/service_harness.h"
 
 namespace zv::server::testing {
@@ -24,29 +25,6 @@ const std::string kDailySubmit(daily_format::kSubmitPath);
 const std::string kDailyList(daily_format::kListPath);
 constexpr const char* kDay = "2026-12-24";
 constexpr std::int64_t kNoon = 1798070400 + 12 * 3600;   // 2026-12-24 12:00 UTC
-
-struct PlayedRun {
-  std::string run;
-  std::int64_t frames;
-};
-
-PlayedRun as_run(const std::vector<daily::Slide>& slides, std::int64_t frames) {
-  return {daily::format_run(slides), frames};
-}
-
-// The day's par solution, each slide once the block before rests, `wait`
-// frames before the first; `detours` adds there-and-back pairs of slides.
-PlayedRun play(const std::string& date, std::int64_t wait = 30, int detours = 0) {
-  const daily::Puzzle p = daily::make_puzzle(*daily::parse_date(date));
-  std::string moves = p.solution;
-  // After the first slide, sliding that block back and forth again is always possible.
-  for (int i = 0; i < detours; ++i)
-    moves.insert(1, std::string(1, move_letter(opposite(*move_from_letter(moves[0])))) + moves[0]);
-  std::vector<daily::Slide> slides;
-  for (std::size_t i = 0; i < moves.size(); ++i)
-    slides.push_back({wait + static_cast<std::int64_t>(i) * daily::kSlideFrames, *move_from_letter(moves[i])});
-  return {daily::format_run(slides), daily::goal_test_after(slides.back().frame)};
-}
 
 std::string submit_body(const std::string& id, const std::string& name, const std::string& date, const PlayedRun& r,
                         const std::string& hash = "4817") {
@@ -59,16 +37,30 @@ class DailyTest : public BackendTest {
   void SetUp() override {
     BackendTest::SetUp();
     if (IsSkipped()) return;
+    writes_ = open_store(db_url);
     store_ = open_daily_store(db_url);
-    endpoints_ = std::make_unique<DailyEndpoints>(CheckRules{"4817", 24}, *store_, [this] { return now_.load(); });
+    rankings_ = std::make_unique<DailyRankings>(*store_, [](const std::string&) {});
+    endpoints_ = std::make_unique<DailyEndpoints>(CheckRules{"4817", 24}, *writes_, *rankings_,
+                                                  [this] { return now_.load(); });
+  }
+  void TearDown() override {
+    endpoints_.reset();
+    rankings_.reset();
+    store_.reset();
+    writes_.reset();
+    BackendTest::TearDown();
   }
   DailyEndpoints& endpoints() { return *endpoints_; }
   DailyStore& store() { return *store_; }
+  Store& writes() { return *writes_; }
+  DailyRankings& rankings() { return *rankings_; }
 
   std::atomic<std::int64_t> now_{kNoon};
 
  private:
+  std::unique_ptr<Store> writes_;
   std::unique_ptr<DailyStore> store_;
+  std::unique_ptr<DailyRankings> rankings_;
   std::unique_ptr<DailyEndpoints> endpoints_;
 };
 
@@ -187,6 +179,7 @@ TEST(DailyCheck, RefusesWhatTheOtherEndpointsRefuseAndBadRunFields) {
       {"name of separators", "id=a&name=___&hash=4817&date=2026-12-24&run=30L&frames=66", 400},
       {"a date that is none", "id=a&name=A&hash=4817&date=2026-02-30&run=30L&frames=66", 400},
       {"a letter that is no slide", "id=a&name=A&hash=4817&date=2026-12-24&run=30X&frames=66", 400},
+      {"an empty run", "id=a&name=A&hash=4817&date=2026-12-24&run=&frames=66", 400},
       {"a slide without its frames", "id=a&name=A&hash=4817&date=2026-12-24&run=L&frames=66", 400},
       {"negative frames", "id=a&name=A&hash=4817&date=2026-12-24&run=30L&frames=-6", 400},
       {"huge frames", "id=a&name=A&hash=4817&date=2026-12-24&run=30L&frames=99999999999", 400},

@@ -11,11 +11,13 @@
 #include <regex>
 
 #include "model/daily.h"
+#include "protocol/daily_format.h"
 #include "protocol/reply_format.h"
 #include "server/daily_endpoints.h"
 #include "server/daily_store.h"
 #include "server/moderation.h"
 #include "server/tests/backends.h"
+#include "server/tests/daily_runs.h"
 #include "server/tests/service_harness.h"
 
 namespace zv::server::testing {
@@ -108,11 +110,17 @@ TEST_P(OpsTest, MetricsCountAKnownSequenceOfRequests) {
   const std::string today = daily::format_date(daily::utc_date(DailyEndpoints::system_clock()));
   EXPECT_EQ(post_form(*c, "/quelmira/addDaily.php", "id=d&name=D&hash=4817&date=" + today + "&run=30L&frames=1").status,
             422);
+  // A proven run: replayed, then stored through the submits' group commit.
+  const PlayedRun par = play(today);
+  EXPECT_EQ(post_form(*c, "/quelmira/addDaily.php",
+                      "id=d&name=D&hash=4817&date=" + today + "&run=" + par.run + "&frames=" + std::to_string(par.frames))
+                .status,
+            200);
 
   // The request that is answered last is counted as its reply's last byte
   // leaves; a scrape waits for it.
   std::string m;
-  for (int i = 0; i < 500 && sample(m, "zv_daily_replays_total{result=\"refused\"}") != 1; ++i) {
+  for (int i = 0; i < 500 && sample(m, "zv_daily_replays_total{result=\"accepted\"}") != 1; ++i) {
     m = metrics();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
@@ -129,9 +137,9 @@ TEST_P(OpsTest, MetricsCountAKnownSequenceOfRequests) {
       {"zv_request_duration_seconds_count{endpoint=\"submit\"}", 4},
       {"zv_request_duration_seconds_bucket{endpoint=\"list\",le=\"+Inf\"}", 3},
       {"zv_rate_limited_requests_total", 1},
-      {"zv_submit_batch_size_sum", 3},
+      {"zv_submit_batch_size_sum", 4},  // the daily result went in a batch too
       {"zv_submit_batches_failed_total", 0},
-      {"zv_daily_replays_total{result=\"accepted\"}", 0},
+      {"zv_daily_replays_total{result=\"accepted\"}", 1},
       {"zv_daily_replays_total{result=\"refused\"}", 1},
       {"zv_database_errors_total", 0},
       {"zv_refused_connections_total", 0},
@@ -160,8 +168,7 @@ TEST_P(OpsTest, EveryAdminActionWantsAGoodToken) {
   ASSERT_EQ(post_form(*c, kSubmit, submit_body("a", 100, "Ann")).status, 200);
   ASSERT_EQ(post_form(*c, kSubmit, submit_body("b", 200, "Bob")).status, 200);
   const std::string ann = std::to_string(entry_id("Ann"));
-  auto daily = open_daily_store(db_url);
-  daily->submit({"2026-12-24", "phone", false, "Dee", 9, 400, "30L"});
+  service_->store().commit({}, {{"2026-12-24", "phone", false, "Dee", 9, 400, "30L"}});
 
   const struct {
     std::string method, path, body;
@@ -246,14 +253,25 @@ TEST_P(OpsTest, ListsPageByRankOrNameWithHiddenEntriesMarked) {
             std::string::npos);
 
   auto daily = open_daily_store(db_url);
-  daily->submit({"2026-12-24", "p1", false, "Slow", 12, 900, "30L"});
-  daily->submit({"2026-12-24", "p2", false, "Fast", 9, 400, "30L"});
-  nlohmann::json day = nlohmann::json::parse(admin("GET", "/admin/daily/2026-12-24?order=rank", kToken).body);
+  service_->store().commit({}, {{"2020-01-02", "p1", false, "Slow", 12, 900, "30L"},
+                                {"2020-01-02", "p2", false, "Fast", 9, 400, "30L"}});
+  nlohmann::json day = nlohmann::json::parse(admin("GET", "/admin/daily/2020-01-02?order=rank", kToken).body);
   ASSERT_EQ(day["results"].size(), 2u);
   EXPECT_EQ(day["results"][0]["name"], "Fast");
   EXPECT_EQ(day["results"][0]["rank"], 1);
+  // A day long closed: the service reads it when first asked for. Its
+  // ranking in memory holds both, then drops the deleted one.
+  const std::string show_daily(daily_format::kListPath), ask = "id=p2&hash=4817&date=2020-01-02";
+  ASSERT_NE(post_form(*c, show_daily, ask).body.find("Fast"), std::string::npos);
+  const std::string show_run(daily_format::kRunPath);
+  EXPECT_EQ(post_form(*c, show_run, ask + "&rank=1").body.rfind("1___Fast___9___400___", 0), 0u);
   EXPECT_EQ(admin("DELETE", "/admin/daily-results/" + std::to_string(day["results"][0]["id"].get<std::int64_t>()), kToken).status, 200);
-  EXPECT_EQ(daily->best("2026-12-24", 10).size(), 1u);
+  EXPECT_EQ(daily->best("2020-01-02", 10).size(), 1u);
+  // Gone from the ranking in memory at once, and the run at rank 1 is the one it shows there
+  // (the run at rank 1 was read, and kept, before: it was Fast's).
+  EXPECT_EQ(post_form(*c, show_daily, ask).body, "1___Slow___12___900,,,");
+  EXPECT_EQ(post_form(*c, show_run, ask + "&rank=1").body.rfind("1___Slow___12___900___", 0), 0u);
+  EXPECT_EQ(post_form(*c, show_run, ask + "&rank=2").status, 404);
   EXPECT_EQ(admin("GET", "/admin/daily/24.12.2026", kToken).status, 400);
 }
 

@@ -63,6 +63,19 @@ TEST(CleanName, RemovesControlsAndBreaksSeparators) {
       {"A\u200Bn\u200Cn\u200D\u2060", "Ann"},  // zero-width space, (non-)joiner, word joiner
       {"\uFEFFBob\u200E\u200F\u061C", "Bob"},  // no-break space, directional marks
       {"\u200B\u202E", ""},                 // nothing visible left: refused
+      // Default-ignorable and other invisible code points.
+      {"A\u00ADn\u034Fn\u180B\u206A\u206F", "Ann"},   // soft hyphen, grapheme joiner, selector, deprecated formats
+      {"Bob\uFE0F\uFFF9\uFFFA\uFFFB", "Bob"},           // variation selector, interlinear annotation
+      {"C\U000E0041\U000E007Fy", "Cy"},                   // tag characters
+      {"\u115F\u1160\u3164\uFFA0", ""},                  // Hangul fillers: nothing left
+      {"Dan\u2028Lee\u2029", "Dan Lee "},                 // line and paragraph separators
+      // Stacked combining marks: four after a letter stay, more are dropped.
+      {"e\u0301\u0302\u0303\u0304\u0305\u0306f\u0301", "e\u0301\u0302\u0303\u0304f\u0301"},
+      {"Vi\u1EC7t", "Vi\u1EC7t"},
+      // Only spaces: the empty name, refused.
+      {"   ", ""},
+      {" \u00A0\u3000\u2028", ""},
+      {"  x ", "  x "},
   };
   for (const Case& c : cases) EXPECT_EQ(clean(c.raw), c.stored) << c.raw;
 }

@@ -126,6 +126,8 @@ std::vector<BadRequest> bad_requests() {
       {"empty name", "POST", kSubmit, submit_body("a", "5", ""), 400},
       {"name of control characters only", "POST", kSubmit, submit_body("a", "5", "%0A%0D%09%7F"), 400},
       {"name of separators only", "POST", kSubmit, submit_body("a", "5", "______"), 400},
+      {"name of spaces only", "POST", kSubmit, submit_body("a", "5", "%20+%E3%80%80"), 400},
+      {"name of invisible characters only", "POST", kSubmit, submit_body("a", "5", "%C2%AD%E3%85%A4"), 400},
       {"name not UTF-8", "POST", kSubmit, submit_body("a", "5", "%C3"), 400},
       {"bad escape %G1", "POST", kSubmit, submit_body("a", "5", "%G1"), 400},
       {"cut escape %4", "POST", kSubmit, submit_body("a", "5", "%4"), 400},

@@ -10,11 +10,14 @@
 #include <chrono>
 #include <cstdlib>
 #include <string>
+#include <set>
 #include <thread>
+#include <vector>
 
 #include "protocol/reply_format.h"
 #include "server/tests/backends.h"
 #include "server/tests/program_harness.h"
+#include "server/store.h"
 #include "server/tests/service_harness.h"
 
 namespace zv::server::testing {
@@ -157,6 +160,51 @@ TEST_P(SignalsTest, SigtermEndsAStartThatWaitsForTheDatabase) {
   close(mute);
   ASSERT_TRUE(status) << "SIGTERM did not end the start";
   EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM);
+}
+
+// SIGTERM while submits keep arriving: each one is either answered 200 and
+// stored, or not stored at all. Rounds of 16 clients on connections of
+// their own, each sending one submit after another, the signal at a
+// different moment in each.
+TEST_P(SignalsTest, UnderSigtermASubmitIsAnsweredOrNotStored) {
+  for (int round = 0; round < 8; ++round) {
+    Program program(db_url, dir + "/service.log");
+    ASSERT_NO_FATAL_FAILURE(program.start(0));
+    const int port = program.port();
+    std::atomic<int> sent{0};
+    std::vector<std::vector<std::string>> answered(16);
+    std::vector<std::thread> clients;
+    for (int t = 0; t < 16; ++t) {
+      clients.emplace_back([&, t] {
+        RawClient c(port);
+        for (int i = 0; c.connected(); ++i) {
+          const std::string id = "r" + std::to_string(round) + "-" + std::to_string(t) + "-" + std::to_string(i);
+          const std::string body = "id=" + id + "&value=5&name=T&hash=4817";
+          if (!c.send_all("POST " + std::string(reply_format::kSubmitPath) + " HTTP/1.1\r\nHost: x\r\n" +
+                          "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body))
+            return;
+          sent++;
+          const std::string ok = "\r\n\r\nok\n";
+          const std::string all = c.read_until(ok, i + 1, 5s);
+          int oks = 0;
+          for (std::size_t at = all.find(ok); at != std::string::npos; at = all.find(ok, at + 1)) oks++;
+          if (oks < i + 1) return;  // closed unanswered: the service stops
+          answered[t].push_back(id);
+        }
+      });
+    }
+    while (sent < 50 + 40 * round) std::this_thread::sleep_for(1ms);
+    program.signal(SIGTERM);
+    auto status = program.wait_exit(10s);
+    for (auto& c : clients) c.join();
+    ASSERT_TRUE(status);
+    std::set<std::string> want;
+    for (const auto& a : answered) want.insert(a.begin(), a.end());
+    std::set<std::string> stored;
+    for (const Entry& e : open_store(db_url)->all())
+      if (e.device.rfind("r" + std::to_string(round) + "-", 0) == 0) stored.insert(e.device);
+    EXPECT_EQ(stored, want) << "round " << round << ": stored and answered differ";
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, SignalsTest, ::testing::Values(Backend::Sqlite), backend_name);
