@@ -209,12 +209,18 @@ TEST_P(AttackTest, HeadsAreCappedInLinesAndSize) {
     EXPECT_EQ(reply.rfind("HTTP/1.1 431", 0), 0u) << c.what << ": " << reply;
     EXPECT_TRUE(raw.closed()) << c.what;
   }
-  // A client that streams header lines without end is cut off after a few KB.
+  // A client that streams header lines without end is cut off: its sends fail
+  // once the service has closed. What it sent before that sits in the two
+  // sockets' buffers (a few MB on loopback, however slowly the service gets
+  // to it), so only a service that keeps reading lets it send 64 MB.
   RawClient stream(svc().port());
   stream.send_all("POST " + kList + " HTTP/1.1\r\n");
+  std::string lines;
+  for (int i = 0; i < 100; ++i) lines += "X-More: " + std::string(100, 'm') + "\r\n";
+  constexpr std::size_t kEndless = std::size_t{64} << 20;
   std::size_t sent = 0;
-  while (sent < (1u << 20) && stream.send_all("X-More: " + std::string(100, 'm') + "\r\n")) sent += 110;
-  EXPECT_LT(sent, 1u << 20) << "1 MB of header lines was taken in";
+  while (sent < kEndless && stream.send_all(lines)) sent += lines.size();
+  EXPECT_LT(sent, kEndless) << "64 MB of header lines was taken in";
   EXPECT_EQ(list_status(), 200);
 }
 
