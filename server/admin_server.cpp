@@ -327,7 +327,7 @@ void AdminServer::start() {
   Impl& m = *impl_;
   if (!m.acceptor || m.thread.joinable()) return;
   m.accept();
-  m.thread = std::thread([&m] {
+  m.thread = helper_thread([&m] {
     block_service_signals();
     m.context.run();
   });

@@ -14,7 +14,7 @@ constexpr auto kLookInterval = std::chrono::milliseconds(5);
 DailyRankings::DailyRankings(DailyStore& store, LogSink log, std::vector<std::string> open_days)
     : store_(store), log_(std::move(log)) {
   for (const std::string& date : open_days) day(date);
-  thread_ = std::thread([this] { loop(); });
+  thread_ = helper_thread([this] { loop(); });
 }
 
 DailyRankings::~DailyRankings() { stop(); }

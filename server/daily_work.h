@@ -29,10 +29,10 @@ class DailyWork {
   explicit DailyWork(unsigned threads, std::size_t queued = kQueued, Clock::duration deadline = kDeadline)
       : queued_(queued), deadline_(deadline) {
     for (unsigned i = 0; i < threads; ++i)
-      threads_.emplace_back([this] {
+      threads_.push_back(helper_thread([this] {
         block_service_signals();
         loop();
-      });
+      }));
   }
   // Runs the jobs already queued, then joins.
   ~DailyWork() {

@@ -6,7 +6,7 @@
 namespace zv::server {
 
 HealthCheck::HealthCheck(Store& store, std::atomic<bool>& writes_failing, LogSink log)
-    : store_(store), writes_failing_(writes_failing), log_(std::move(log)), thread_([this] { loop(); }) {}
+    : store_(store), writes_failing_(writes_failing), log_(std::move(log)), thread_(helper_thread([this] { loop(); })) {}
 
 HealthCheck::~HealthCheck() {
   {

@@ -14,7 +14,7 @@ constexpr int kFallBy = 256;  // connections closed since the peak before it is 
 }  // namespace
 
 MemoryTrim::MemoryTrim(std::function<int()> open_connections)
-    : open_(std::move(open_connections)), thread_([this] { loop(); }) {}
+    : open_(std::move(open_connections)), thread_(helper_thread([this] { loop(); })) {}
 
 MemoryTrim::~MemoryTrim() {
   {

@@ -65,7 +65,8 @@ SELECT pg_notify('zv_entries', $5) FROM (SELECT count(*) FROM stored) AS done
 // come back, and go to the other instances as notifications on zv_daily:
 // this instance's id on the first line, then rows of fields apart by 0x1F,
 // rows apart by 0x1E (neither can be in an id or a name), 16 rows to a
-// notification to stay within its 8000 bytes.
+// notification to stay within its 8000 bytes. A result without a device
+// (an id of "_") sends an empty one: concat_ws would leave a NULL out.
 constexpr const char* kDailyBatch = R"sql(
 WITH batch AS (
   SELECT * FROM unnest($1::text[], $2::text[], $3::text[], $4::text[], $5::int[], $6::bigint[], $7::text[])
@@ -78,7 +79,7 @@ WITH batch AS (
     WHERE (EXCLUDED.moves, EXCLUDED.frames) < (daily_entries.moves, daily_entries.frames)
   RETURNING day, device, device_key IS NULL AS standalone, name, moves, frames, seq
 ), told AS (
-  SELECT pg_notify('zv_daily', $8 || E'\n' || string_agg(concat_ws(E'\x1f', day, standalone::int, device, name,
+  SELECT pg_notify('zv_daily', $8 || E'\n' || string_agg(concat_ws(E'\x1f', day, standalone::int, coalesce(device, ''), name,
                                                                    moves, frames, seq), E'\x1e'))
   FROM (SELECT *, (row_number() OVER () - 1) / 16 AS part FROM stored) AS rows GROUP BY part
 )

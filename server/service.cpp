@@ -57,7 +57,7 @@ constexpr auto kLogPause = std::chrono::milliseconds(2);
 // writes as it can; so logging costs a request no system call.
 class StderrLog {
  public:
-  StderrLog() : thread_([this] { loop(); }) {}
+  StderrLog() : thread_(helper_thread([this] { loop(); })) {}
   ~StderrLog() {
     {
       std::lock_guard lock(mutex_);
@@ -340,7 +340,7 @@ void Service::run() {
   for (auto& w : m.workers) asio::post(w->context, [&m, w = w.get()] { w->sweep(m.core.stopping); });
   std::vector<std::thread> threads;
   for (std::size_t i = 1; i < m.workers.size(); ++i) {
-    threads.emplace_back([w = m.workers[i].get()] { w->context.run(); });
+    threads.push_back(helper_thread([w = m.workers[i].get()] { w->context.run(); }));
   }
   m.workers[0]->context.run();
   for (auto& t : threads) t.join();

@@ -134,7 +134,7 @@ class SqliteStore final : public Store {
       page_size_ = query_int("PRAGMA page_size");
       set_wal_limit();
       sqlite3_wal_hook(db_, &SqliteStore::on_commit, this);
-      checkpointer_ = std::thread([this] { checkpoint_loop(); });
+      checkpointer_ = helper_thread([this] { checkpoint_loop(); });
       best_ = std::make_unique<Statement>(db_, kBest);
       remove_ = std::make_unique<Statement>(db_, kRemove);
     } catch (...) {

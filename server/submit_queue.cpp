@@ -5,7 +5,7 @@
 namespace zv::server {
 
 SubmitQueue::SubmitQueue(Store& store, Hooks hooks) : store_(store), hooks_(std::move(hooks)) {
-  thread_ = std::thread([this] { loop(); });
+  thread_ = helper_thread([this] { loop(); });
 }
 
 SubmitQueue::~SubmitQueue() { stop(); }

@@ -132,23 +132,16 @@ TEST_P(DailyRankingTest, WhatAnotherInstanceStoresArrives) {
   ASSERT_EQ(rankings.reply_now(kDay, "far"), "");
   auto elsewhere = open_store(db_url);
   elsewhere->commit({}, {result("far", 9, 100, "Far"), result("_7", 9, 120, "Alone")});
+  const std::string both = "1___Far___9___100,,,2___Alone___9___120,,,you___1___9___100,,,";
   std::string seen;
-  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-       std::chrono::steady_clock::now() < until && seen.find("you") == std::string::npos;) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    seen = rankings.reply_now(kDay, "far");
-  }
-  EXPECT_EQ(seen, "1___Far___9___100,,,2___Alone___9___120,,,you___1___9___100,,,");
+  eventually([&] { return (seen = rankings.reply_now(kDay, "far")) == both; });
+  EXPECT_EQ(seen, both);
   // A moderator there deletes it: it leaves this one's ranking too.
   auto moderation_store = open_moderation_store(db_url);
   std::int64_t total = 0;
   const std::int64_t far = moderation_store->daily_results(kDay, EntryQuery{}, total).at(0).id;
   ASSERT_TRUE(moderation_store->remove_daily_result(far));
-  for (auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-       std::chrono::steady_clock::now() < until && seen.find("you") != std::string::npos;) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    seen = rankings.reply_now(kDay, "far");
-  }
+  eventually([&] { return (seen = rankings.reply_now(kDay, "far")) == "1___Alone___9___120,,,"; });
   EXPECT_EQ(seen, "1___Alone___9___120,,,");
 }
 
