@@ -227,15 +227,6 @@ std::string DayRanking::reply(std::string_view device) const {
   return out;
 }
 
-std::vector<DayRanking::TopEntry> DayRanking::top() const {
-  std::vector<TopEntry> out;
-  for (const auto& [key, name] : top_) {
-    if (out.size() == kTop) break;
-    out.push_back({key, name});
-  }
-  return out;
-}
-
 std::optional<RankKey> DayRanking::key_at(std::size_t rank) const {
   if (rank < 1) return std::nullopt;
   const std::vector<RankKey> best = tree_.first(rank);

@@ -90,13 +90,6 @@ class DayRanking {
   // a result ("" asks for none); the format of protocol/daily_format.h.
   std::string reply(std::string_view device) const;
 
-  // The best results in order, with their names, as the top ten shows them
-  // (kTop at most).
-  struct TopEntry {
-    RankKey key;
-    std::string name;
-  };
-  std::vector<TopEntry> top() const;
   // The device's rank (1 = best), if it has a result.
   std::optional<std::size_t> rank_of(std::string_view device) const;
   // The key of the result at `rank` (1 = best), if there is one.
