@@ -48,6 +48,32 @@ std::vector<nlohmann::json> instances_of(const nlohmann::json& state, const std:
   return out;
 }
 
+void RecordedGame::start(SimOptions options) {
+  options.data_dir = data.path();
+  options.asset_dir = ZV_ASSET_DIR;
+  auto recorder = std::make_unique<RecordingHttp>();
+  http = recorder.get();
+  options.http = std::move(recorder);
+  sent.clear();
+  sim = std::make_unique<Sim>(std::move(options));
+  if (!sim->ok()) throw std::runtime_error(sim->error());
+}
+
+void RecordedGame::step(int frames) {
+  sim->step(frames);
+  keep_sent();
+}
+
+void RecordedGame::keep_sent() {
+  for (auto& s : http->take_sent()) sent.push_back(std::move(s));
+}
+
+nlohmann::json RecordedGame::object(const std::string& kind) {
+  auto found = instances_of(state(), kind);
+  if (found.size() != 1) throw std::runtime_error("expected one " + kind + " on " + rt().screen());
+  return found[0];
+}
+
 LevelFile shipped_level(int n) {
   LevelParse parsed = load_level_file(std::string(ZV_ASSET_DIR) + "/levels/" + level_file_name(n));
   if (!parsed.level) throw std::runtime_error(parsed.error);

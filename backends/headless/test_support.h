@@ -6,10 +6,12 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "backends/headless/sim.h"
+#include "driver/headless_services.h"
 #include "model/level_file.h"
 #include "driver/temp_dir.h"
 
@@ -40,6 +42,32 @@ struct SimHarness {
   }
   Runtime& rt() { return sim->runtime(); }
   GameState& game_state() { return sim->game().state(); }
+};
+
+// A game on the real assets whose requests are kept in `sent` for the test
+// to read and answer. Fixtures derive from it and start it with their options
+// (its data folder, assets and request recorder are filled in here).
+struct RecordedGame {
+  TempDir data;
+  RecordingHttp* http = nullptr;  // owned by the Sim
+  std::unique_ptr<Sim> sim;
+  std::vector<RecordingHttp::Sent> sent;
+
+  // A new run of the game on the same data folder; what was sent before is forgotten.
+  void start(SimOptions options);
+  Runtime& rt() { return sim->runtime(); }
+  GameState& game_state() { return sim->game().state(); }
+  void step(int frames = 1);
+  void reply(int id, int status, int http_status, const std::string& body) {
+    rt().post_http_reply({id, status, http_status, body});
+  }
+  nlohmann::json state() { return nlohmann::json::parse(sim->state_json()); }
+  // The one live object of `kind` as `state` shows it; throws unless there is exactly one.
+  nlohmann::json object(const std::string& kind);
+
+ protected:
+  // Moves what the game sent since the last look into `sent`.
+  void keep_sent();
 };
 
 // Level n as the game ships it (assets/levels); throws when it cannot be read.

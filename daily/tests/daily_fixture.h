@@ -3,13 +3,9 @@
 // kept for the test to read and answer, and the pointer moves that play a
 // puzzle of the day's par solution on its board screen.
 
-#include <memory>
 #include <sstream>
 #include <stdexcept>
 #include <string>
-#include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "model/daily.h"
 #include "backends/headless/sim.h"
@@ -17,53 +13,27 @@
 
 namespace zv::testing {
 
-struct DailyGame {
-  TempDir data;
-  RecordingHttp* http = nullptr;  // owned by the Sim
-  std::unique_ptr<Sim> sim;
-  std::vector<RecordingHttp::Sent> sent;
-
+struct DailyGame : RecordedGame {
   explicit DailyGame(const std::string& date, std::string udid = "phone-1") { start(date, std::move(udid)); }
 
   // A new run of the game on the same data folder (the queue and results
   // stay), its clock `time_of_day` seconds into the UTC date (noon by default).
   void start(const std::string& date, std::string udid = "phone-1", std::int64_t time_of_day = 12 * 3600) {
     SimOptions options;
-    options.data_dir = data.path();
-    options.asset_dir = ZV_ASSET_DIR;
     options.seed = 7;
     options.udid = std::move(udid);
     options.utc_seconds = daily::day_number(*daily::parse_date(date)) * 86400 + time_of_day;
-    auto recorder = std::make_unique<RecordingHttp>();
-    http = recorder.get();
-    options.http = std::move(recorder);
-    sent.clear();
-    sim = std::make_unique<Sim>(std::move(options));
-    if (!sim->ok()) throw std::runtime_error(sim->error());
+    RecordedGame::start(std::move(options));
   }
 
-  Runtime& rt() { return sim->runtime(); }
-  void step(int frames = 1) {
-    sim->step(frames);
-    for (auto& s : http->take_sent()) sent.push_back(std::move(s));
-  }
   void run(const std::string& lines) {
     std::string what;
     std::istringstream in(lines);
     for (std::string line; std::getline(in, line);) {
       std::ostringstream ignored;
       if (!sim->run_line(line, ignored, &what)) throw std::runtime_error(line + ": " + what);
-      for (auto& s : http->take_sent()) sent.push_back(std::move(s));
+      keep_sent();
     }
-  }
-  void reply(int id, int status, int http_status, const std::string& body) {
-    rt().post_http_reply({id, status, http_status, body});
-  }
-  nlohmann::json state() { return nlohmann::json::parse(sim->state_json()); }
-  nlohmann::json object(const std::string& kind) {
-    auto found = instances_of(state(), kind);
-    if (found.size() != 1) throw std::runtime_error("expected one " + kind + " on " + rt().screen());
-    return found[0];
   }
 
   // A tap in the middle of the first object of `kind` on screen, and the frames that show it.
