@@ -22,7 +22,7 @@ namespace zv {
 namespace {
 
 // The ring around the focused control; it lives as long as its screen.
-class FocusRing : public Behaviour {
+class FocusRing : public LookedUp<FocusRing> {
  public:
   void on_draw(Object& self, Canvas& canvas) override {
     Object* target = focused(self.runtime());

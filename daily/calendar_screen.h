@@ -13,7 +13,7 @@
 
 namespace zv {
 
-class CalendarMonth : public Behaviour {
+class CalendarMonth : public LookedUp<CalendarMonth> {
  public:
   explicit CalendarMonth(DailyPlay& play) : play_(play) {}
 
@@ -36,7 +36,7 @@ class CalendarMonth : public Behaviour {
   int solved_ = 0, days_ = 0;   // of the days shown
 };
 
-class CalendarDay : public Behaviour {
+class CalendarDay : public LookedUp<CalendarDay> {
  public:
   explicit CalendarDay(DailyPlay& play) : play_(play) {}
 

@@ -20,7 +20,7 @@ namespace zv {
 
 inline constexpr const char* kWatchScreen = "daily_watch_room";
 
-class DailyRankingList : public Behaviour {
+class DailyRankingList : public LookedUp<DailyRankingList> {
  public:
   explicit DailyRankingList(DailyPlay& play) : play_(play) {}
 
@@ -52,7 +52,7 @@ class DailyRankingList : public Behaviour {
 };
 
 // A row of a ranking that opens its run to watch (the list makes them).
-class DailyRowControl : public Behaviour {
+class DailyRowControl : public LookedUp<DailyRowControl> {
  public:
   explicit DailyRowControl(DailyPlay& play) : play_(play) {}
   void on_pointer_released(Object& self) override;

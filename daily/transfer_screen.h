@@ -14,7 +14,7 @@ namespace zv {
 
 inline constexpr const char* kTransferScreen = "transfer_room";
 
-class TransferPanel : public Behaviour {
+class TransferPanel : public LookedUp<TransferPanel> {
  public:
   explicit TransferPanel(DailyPlay& play) : play_(play) {}
 

@@ -17,7 +17,7 @@
 
 namespace zv {
 
-class RunWatch : public Behaviour {
+class RunWatch : public LookedUp<RunWatch> {
  public:
   explicit RunWatch(DailyPlay& play) : play_(play) {}
 

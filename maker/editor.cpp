@@ -47,7 +47,7 @@ std::string cell_words(const Draft& d, int col, int row) {
   return out;
 }
 
-class EditorCell : public Behaviour {
+class EditorCell : public LookedUp<EditorCell> {
  public:
   explicit EditorCell(Maker& maker) : maker_(maker) {}
   int col = 0, row = 0;
@@ -102,7 +102,7 @@ class EditorCell : public Behaviour {
 };
 
 // Lays out the cells and runs the draft's check, a slice a frame; hears the name's answer.
-class EditorGrid : public Behaviour {
+class EditorGrid : public LookedUp<EditorGrid> {
  public:
   explicit EditorGrid(Maker& maker) : maker_(maker) {}
   void on_create(Object& self) override {
@@ -151,7 +151,7 @@ class EditorGrid : public Behaviour {
   Maker& maker_;
 };
 
-class Tool : public Behaviour {
+class Tool : public LookedUp<Tool> {
  public:
   Tool(Maker& maker, const ToolRow& row) : maker_(maker), row_(row) {}
   void on_create(Object& self) override {

@@ -13,6 +13,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <vector>
 
@@ -68,6 +69,31 @@ class Behaviour {
   // While the runtime holds the simulation only objects that answer true
   // get pointer events and per-frame updates (a pause panel).
   virtual bool acts_while_held() const { return false; }
+
+ protected:
+  friend class Object;
+  // The behaviour as the type `type` names (see LookedUp), or null.
+  virtual const void* as_type(const void* /*type*/) const { return nullptr; }
+};
+
+// A behaviour that other objects find by its type (Object::as) derives from
+// LookedUp<Itself, Base> rather than from Base. It names its type itself, so
+// the web build can leave out the language's run-time type information;
+// kinds derived from it are found as it too.
+template <class Self, class Base = Behaviour>
+class LookedUp : public Base {
+ public:
+  using Base::Base;
+  using looked_up_type = Self;
+  static const void* type() {
+    static char tag;  // its address names the type (never merged, not being constant)
+    return &tag;
+  }
+
+ protected:
+  const void* as_type(const void* wanted) const override {
+    return wanted == type() ? static_cast<const Self*>(this) : Base::as_type(wanted);
+  }
 };
 
 // What a kind is to the keyboard: nothing, a control the player presses
@@ -125,7 +151,12 @@ class Object {
   Runtime& runtime() const { return *runtime_; }
   bool alive() const { return alive_; }
   Behaviour* behaviour() const { return behaviour_.get(); }
-  template <class B> B* as() const { return dynamic_cast<B*>(behaviour_.get()); }
+  // The behaviour as B (a LookedUp type, or one derived from it), or null.
+  template <class B> B* as() const {
+    static_assert(std::is_same_v<typename B::looked_up_type, B>, "Object::as<B> needs B to derive from LookedUp<B>");
+    const void* found = behaviour_ ? behaviour_->as_type(B::type()) : nullptr;
+    return static_cast<B*>(const_cast<void*>(found));
+  }
 
   // Frame timers: N >= 1 fires N frames from now; N < 1 stops the timer.
   void set_timer(int timer, int frames);

@@ -15,7 +15,7 @@ inline constexpr const char* kSolvedLook = "sprite29";
 
 bool is_block_kind(std::string_view kind);
 
-class Block : public Behaviour {
+class Block : public LookedUp<Block> {
  public:
   Block(Game& game, bool sets_frame_rate) : game_(game), sets_frame_rate_(sets_frame_rate) {}
 

@@ -24,7 +24,7 @@ enum class LevelEnd { Solved, Skipped, GivenUp };
 // is left 15 frames later.
 bool end_level(Game& game, LevelEnd how);
 
-class LevelController : public Behaviour {
+class LevelController : public LookedUp<LevelController> {
  public:
   LevelController(Game& game, const Level& level) : game_(game), level_(level) {}
 

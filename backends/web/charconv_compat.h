@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -60,9 +61,38 @@ inline std::string whole_digits(double value) {
   return whole;
 }
 
+// A plain decimal ("-12", "0.55", "150.", ".5") of at most 15 significant
+// digits and 22 decimals, read as strtod reads it: its digits and the power
+// of ten below them are both exact doubles, so their quotient is the
+// correctly rounded value. Most numbers of the game's own files are such, and
+// go without a call to the page. False for anything else (an exponent too).
+inline bool parse_plain_decimal(const std::string& text, double& value, const char*& end) {
+  static constexpr double kTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                                     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* p = text.c_str();
+  const bool negative = *p == '-';
+  if (negative) ++p;
+  std::uint64_t digits = 0;
+  int significant = 0, decimals = 0, seen = 0;
+  auto take = [&](char c) {
+    ++seen;
+    if (significant > 0 || c != '0') ++significant;
+    digits = digits * 10 + static_cast<unsigned>(c - '0');
+  };
+  for (; *p >= '0' && *p <= '9'; ++p) take(*p);
+  if (*p == '.')
+    for (++p; *p >= '0' && *p <= '9'; ++p, ++decimals) take(*p);
+  if (seen == 0 || significant > 15 || decimals > 22 || *p == 'e' || *p == 'E') return false;
+  value = static_cast<double>(digits) / kTens[decimals];
+  if (negative) value = -value;
+  end = p;
+  return true;
+}
+
 // strtod in the "C" locale: the number at the start of text and where it ends
 // (end == text when there is none); errno ERANGE when it is too large.
 inline double parse_prefix(const std::string& text, const char*& end) {
+  if (double plain; parse_plain_decimal(text, plain, end)) return plain;
 #ifdef __EMSCRIPTEN__
   double value = 0;
   const int length = zv_js_number_parse(text.c_str(), static_cast<int>(text.size()), &value);

@@ -10,21 +10,21 @@ string(APPEND body "#include \"backends/web/embedded_assets.h\"\n\nnamespace zv 
 set(index 0)
 set(table "")
 # The lists' and layouts' comment lines go (their readers skip them); each
-# stays an empty line, so a reader's line numbers still hold. A level's
-# comments are its heading, which the game keeps.
+# stays an empty line, so a reader's line numbers still hold. Of a level, so
+# go the lines the level tool alone reads: its heading (the comments), the
+# seed and the parameters it was made from.
 set(lists sprites.txt sounds.txt fonts.txt screens.txt control_names.txt)
 foreach(f IN LISTS files)
+  file(READ ${ASSETS}/${f} text)
   list(FIND lists ${f} is_list)
   if(is_list GREATER -1)
-    file(READ ${ASSETS}/${f} text)
     string(REGEX REPLACE "(^|\n)[ \t]*#[^\n]*" "\\1" text "${text}")
-    file(WRITE ${OUT}.part "${text}")
-    file(READ ${OUT}.part hex HEX)
-    file(SIZE ${OUT}.part size)
   else()
-    file(READ ${ASSETS}/${f} hex HEX)
-    file(SIZE ${ASSETS}/${f} size)
+    string(REGEX REPLACE "(^|\n)(#|seed |params )[^\n]*" "\\1" text "${text}")
   endif()
+  file(WRITE ${OUT}.part "${text}")
+  file(READ ${OUT}.part hex HEX)
+  file(SIZE ${OUT}.part size)
   string(REGEX REPLACE "(..)" "'\\\\x\\1'," bytes "${hex}")
   string(APPEND body "const char file${index}[] = {${bytes}0};\n")
   string(APPEND table "    {\"${f}\", {file${index}, ${size}}},\n")

@@ -3,6 +3,7 @@
 // zv_web_start builds the game and the browser's animation frames drive it.
 // The other exported functions carry input, replies and answers from JS.
 #include <emscripten.h>
+#include <emscripten/console.h>
 
 #include <memory>
 #include <string>
@@ -42,7 +43,8 @@ EMSCRIPTEN_KEEPALIVE void zv_web_start(double shown_ms, const char* settings_ini
   page->game.count_frames_from(shown_ms);
   if (!page->game.ok()) {
     // Bad content is a build fault; the page stays black rather than crash.
-    emscripten_log(EM_LOG_ERROR, "zorvanta: %s", page->game.error().c_str());
+    // (The browser's console, as a warning; no printf in the module's JS.)
+    emscripten_console_warn(("zorvanta: " + page->game.error()).c_str());
     page.reset();
     return;
   }

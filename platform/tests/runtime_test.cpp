@@ -250,6 +250,29 @@ TEST_F(RuntimeTest, AnObjectIsCalledByItsKindsSpokenNameForItsLookAndFrame) {
   EXPECT_EQ(rt_->first("plain")->spoken_name(), "");
 }
 
+namespace {
+class Looked : public LookedUp<Looked> {};
+class LookedToo : public Looked {};
+class Other : public LookedUp<Other> {};
+}  // namespace
+
+TEST_F(RuntimeTest, AnObjectIsFoundAsItsBehavioursLookedUpTypeAndItsBases) {
+  rt_->add_kind({"looked", "", 0, true, [] { return std::make_unique<Looked>(); }});
+  rt_->add_kind({"derived", "", 0, true, [] { return std::make_unique<LookedToo>(); }});
+  kind("probe");
+  rt_->add_kind({"plain", "", 0, true, nullptr});
+  rt_->add_screen({"s", {{"looked", 0, 0, ""}, {"derived", 0, 0, ""}, {"probe", 0, 0, ""}, {"plain", 0, 0, ""}}, "S"});
+  rt_->start("s");
+  Object& looked = *rt_->first("looked");
+  Object& derived = *rt_->first("derived");
+  EXPECT_EQ(looked.as<Looked>(), looked.behaviour());
+  EXPECT_EQ(derived.as<Looked>(), static_cast<Looked*>(static_cast<LookedToo*>(derived.behaviour())))
+      << "a kind derived from a looked-up type is found as it";
+  EXPECT_EQ(looked.as<Other>(), nullptr);
+  EXPECT_EQ(rt_->first("probe")->as<Looked>(), nullptr) << "a behaviour that is no looked-up type";
+  EXPECT_EQ(rt_->first("plain")->as<Looked>(), nullptr) << "an object without a behaviour";
+}
+
 TEST_F(RuntimeTest, DrawsGreaterDepthFirstWithTiesInCreationOrder) {
   kind("back", 10);
   kind("front", -5);

@@ -322,10 +322,17 @@ function frameCosts(trace) {
   const seconds = (frames[frames.length - 1] - frames[0]) / 1e6;
   const out = {
     fps: (frames.length - 1) / seconds,
+    frames: frames.length - 1,
     median_ms: median(costs),
     mean_ms: costs.reduce((a, b) => a + b, 0) / Math.max(1, costs.length),
     p95_ms: percentile(costs, 0.95),
     interval_p95_ms: percentile(gaps, 0.95),
+    // Whether the p95 above is frames missed or the spread of the moments
+    // the frames' callbacks start: the typical gap, the longest, and the
+    // gaps of more than one and a half of the typical one (a missed frame).
+    interval_median_ms: median(gaps),
+    interval_max_ms: Math.max(...gaps),
+    late_frames: gaps.filter((g) => g > 1.5 * median(gaps)).length,
   };
   if (tid !== main.tid) {
     const drawing = perFrame(tasksOf(tid));
@@ -489,7 +496,8 @@ function report(results) {
     }
   }
   const line = (what, c) => console.log(`  ${what}: ${c.fps.toFixed(1)} fps, frame interval p95 ` +
-    `${c.interval_p95_ms.toFixed(1)} ms; main thread per frame median ${c.median_ms.toFixed(2)} ms, ` +
+    `${c.interval_p95_ms.toFixed(1)} ms (median ${c.interval_median_ms.toFixed(2)}, longest ` +
+    `${c.interval_max_ms.toFixed(1)}, ${c.late_frames} of ${c.frames} gaps over 1.5 frames); main thread per frame median ${c.median_ms.toFixed(2)} ms, ` +
     `mean ${c.mean_ms.toFixed(2)} ms, p95 ${c.p95_ms.toFixed(2)} ms` +
     (c.painter_median_ms === undefined ? '' : `; the painter's worker per frame median ` +
       `${c.painter_median_ms.toFixed(2)} ms, p95 ${c.painter_p95_ms.toFixed(2)} ms`));

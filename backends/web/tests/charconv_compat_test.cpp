@@ -9,6 +9,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -53,6 +54,31 @@ TEST(CharconvCompat, ReadsLikeTheLibrary) {
     EXPECT_EQ(a.ptr - text.data(), b.ptr - text.data()) << text;
     if (a.ec == std::errc() && !std::isnan(expected)) {
       EXPECT_EQ(expected, got) << text;
+    }
+  }
+}
+
+TEST(CharconvCompat, ReadsPlainDecimalsExactlyAsTheLibrary) {
+  // Read without the page where they are plain decimals; the rest as before.
+  std::vector<std::string> texts = {"0", "-0", "000150", "150.", "-.25", "0.1", "0.55", "999999999999999",
+                                    "9999999999999999", "0.0000000000000000000001", "0.00000000000000000000001",
+                                    "123456.789012345", "1.5e3", "7.", "-", ".", "-.", "12.3.4", "1.x"};
+  std::mt19937_64 random(2);
+  for (int i = 0; i < 40000; ++i) {
+    const int decimals = static_cast<int>(random() % 24);
+    std::string text = std::to_string(random() % 10'000'000'000'000'000ull);
+    if (decimals > 0) text.insert(text.size() > static_cast<std::size_t>(decimals) ? text.size() - decimals : 0, ".");
+    texts.push_back(random() % 2 ? "-" + text : text);
+  }
+  for (const std::string& text : texts) {
+    double expected = -1, got = -1;
+    auto a = std::from_chars(text.data(), text.data() + text.size(), expected);
+    auto b = zv_charconv::from_chars(text.data(), text.data() + text.size(), got);
+    ASSERT_EQ(a.ec, b.ec) << text;
+    ASSERT_EQ(a.ptr - text.data(), b.ptr - text.data()) << text;
+    if (a.ec == std::errc()) {
+      ASSERT_EQ(expected, got) << text;
+      ASSERT_EQ(std::signbit(expected), std::signbit(got)) << text;
     }
   }
 }
