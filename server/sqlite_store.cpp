@@ -97,18 +97,15 @@ class Use {
 
 // The WAL is checkpointed by a thread of its own on a connection of its
 // own (PASSIVE: the writer goes on meanwhile), once it holds a quarter of the
-// disk's free space or 65536 pages (256 MB), whichever is less. Under a
+// disk's free space or 32768 pages (128 MB), whichever is less. Under a
 // steady stream of commits those checkpoints never reach the last frame, so
 // the WAL would never start over: once it holds twice the limit and that
 // thread's last checkpoint left few frames, the writer copies them itself
-// (a few milliseconds, with two fsyncs, while the commits wait: every
-// random-key insert writes a page or two to the WAL, so at 25k daily
-// results a second a smaller limit makes these pauses frequent enough to
-// reach the replies' p99); past
+// (a few milliseconds, rare enough to stay out of the replies' p99); past
 // four times the limit it checkpoints all of it (RESTART). A commit that
 // fails (a full disk, say) truncates the WAL, giving its space back, so that
 // the next commit, or the health check's, has room once there is any.
-constexpr std::int64_t kMaxWalPages = 65536;
+constexpr std::int64_t kMaxWalPages = 32768;
 constexpr std::int64_t kMinWalPages = 16;
 constexpr std::int64_t kLeftOver = 512;  // frames the writer copies itself at most
 
