@@ -25,6 +25,7 @@
 #include "server/client_address.h"
 #include "server/daily_check.h"
 #include "server/core.h"
+#include "server/post_group.h"
 #include "server/request_parser.h"
 #include "server/tls_socket.h"
 
@@ -265,7 +266,7 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
     deadline_ = Clock::time_point::max();
     core_.submit_queue.push(std::move(check.submission),
                             [self = this->shared_from_this(), ex = lowest().get_executor()](bool stored) mutable {
-                              asio::post(ex, [self = std::move(self), stored] {
+                              PostGroup::post_to(ex, [self = std::move(self), stored] {
                                 self->waiting_.reset();
                                 if (stored) return self->answer(200, "ok");
                                 self->answer(503, reason_text(503));
@@ -312,7 +313,7 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
     waiting_.emplace(ex);
     deadline_ = Clock::time_point::max();  // the wait for the commit is not the client's to be timed
     auto answer_later = [self = this->shared_from_this(), ex](int status, std::string text) {
-      asio::post(ex, [self, status, text = std::move(text)] {
+      PostGroup::post_to(ex, [self, status, text = std::move(text)] {
         self->waiting_.reset();
         self->answer(status, text);
       });
@@ -324,7 +325,7 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
           self->core_.submit_queue.push(std::move(v.result), [self, ex, answer_later, date = v.result.date,
                                                                asker = v.asker](bool stored) {
             if (!stored) return answer_later(503, reason_text(503));
-            asio::post(ex, [self, date, asker] {
+            PostGroup::post_to(ex, [self, date, asker] {
               self->waiting_.reset();
               self->daily_ranking(date, asker);
             });
@@ -347,7 +348,7 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
     bool queued = core_.daily_work.post(
         [self, ex, body = parser_->body] {
           DailyReply reply = self->core_.daily_runs->reply(body, self->core_.rules);
-          asio::post(ex, [self, reply = std::move(reply)] {
+          PostGroup::post_to(ex, [self, reply = std::move(reply)] {
             self->waiting_.reset();
             if (!reply.log.empty()) self->core_.log("store error: " + one_line(reply.log.c_str()));
             if (reply.status != 200) return self->answer(reply.status, reply.body);
@@ -355,7 +356,7 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
           });
         },
         [self, ex] {
-          asio::post(ex, [self] {
+          PostGroup::post_to(ex, [self] {
             self->waiting_.reset();
             self->answer(503, reason_text(503));
           });
@@ -376,7 +377,7 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
     expires_after(kDayDeadline);
     bool waits = core_.rankings.when_ready(
         date, [self = this->shared_from_this(), ex, guard = asio::make_work_guard(ex), date, asker](bool read) {
-          asio::post(ex, [self, read, date, asker] {
+          PostGroup::post_to(ex, [self, read, date, asker] {
             if (!self->parked_) return;
             self->parked_ = false;
             self->waiting_.reset();
@@ -407,7 +408,7 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
     auto ex = lowest().get_executor();
     bool started = core_.health.start([self = this->shared_from_this(), ex, guard = asio::make_work_guard(ex)](
                                           bool healthy) {
-      asio::post(ex, [self, healthy] {
+      PostGroup::post_to(ex, [self, healthy] {
         if (!self->parked_) return;
         self->parked_ = false;
         self->waiting_.reset();

@@ -3,6 +3,7 @@
 // its submit queue, the list reply, the rate limits, the daily endpoints, the
 // health check, the TLS context and the counts the service keeps. Made by service.cpp, used by connection.h.
 
+#include <algorithm>
 #include <atomic>
 #include <boost/asio/ssl/context.hpp>
 #include <memory>
@@ -125,7 +126,10 @@ struct Core {
   // memory, read by its key on a connection of its own; the list's limit.
   std::unique_ptr<DailyRuns> daily_runs;
   RateLimiter daily_run_limit;
-  DailyWork daily_work{usable_cores()};
+  // One replay thread per core but one, which the group commit's writer
+  // keeps busy: on two cores a second replay thread only takes the core the
+  // writer and the connections' threads need (a replay is a few µs).
+  DailyWork daily_work{std::max(1u, usable_cores() - 1)};
   std::atomic<std::shared_ptr<boost::asio::ssl::context>> tls;  // for new connections
   std::atomic<bool> writes_failing{false};
   std::atomic<bool> stopping{false};

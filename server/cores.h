@@ -1,7 +1,7 @@
 #pragma once
 // How many cores the service may run on (taskset, cgroups), not all of the
-// machine's: the threads serving connections and replaying daily runs are
-// one per core. Used by service.cpp and core.h.
+// machine's: the threads serving connections are one per core, those
+// replaying daily runs one per core but one. Used by service.cpp and core.h.
 
 #include <sched.h>
 

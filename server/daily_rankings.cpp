@@ -122,18 +122,21 @@ DailyRankings::AtRank DailyRankings::at_rank(const std::string& date, std::size_
 
 void DailyRankings::apply(const std::vector<DailyChange>& changes) {
   // A day not in memory reads them with the rest when it is first asked for.
-  std::shared_ptr<Day> d;
-  const std::string* date = nullptr;
-  for (const DailyChange& c : changes) {
-    if (!date || *date != c.date) {
+  // The results of one day in a row go in under one lock.
+  for (std::size_t i = 0; i < changes.size();) {
+    std::size_t end = i + 1;
+    while (end < changes.size() && changes[end].date == changes[i].date) ++end;
+    std::shared_ptr<Day> d;
+    {
       std::lock_guard lock(mutex_);
-      auto it = days_.find(c.date);
-      d = it == days_.end() ? nullptr : it->second;
-      date = &c.date;
+      auto it = days_.find(changes[i].date);
+      if (it != days_.end()) d = it->second;
     }
-    if (!d) continue;
-    std::unique_lock lock(d->lock);
-    apply_to(*d, c);
+    if (d) {
+      std::unique_lock lock(d->lock);
+      for (std::size_t k = i; k < end; ++k) apply_to(*d, changes[k]);
+    }
+    i = end;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "server/submit_queue.h"
 
+#include "server/post_group.h"
 #include "server/thread_signals.h"
 
 namespace zv::server {
@@ -73,7 +74,11 @@ void SubmitQueue::loop() {
         std::string why = e.what();
         hooks_.after_batch(submissions, {}, &why);
       }
-      for (Waiting& w : batch) w.done(stored);
+      {
+        // The answers go back to each connection's thread in one hand-off.
+        PostGroup answers;
+        for (Waiting& w : batch) w.done(stored);
+      }
       batch.clear();
     }
     if (Clock::now() - last_look >= kLookInterval) {
