@@ -13,7 +13,7 @@
 #include "protocol/daily_format.h"
 #include "server/daily_endpoints.h"
 #include "server/daily_runs.h"
-#include "server/tests/backends.h"
+#include "server/tests/daily_fixture.h"
 #include "server/tests/service_harness.h"
 
 namespace zv::server::testing {
@@ -21,51 +21,31 @@ namespace {
 
 const std::string kSubmit(daily_format::kSubmitPath);
 const std::string kRun(daily_format::kRunPath);
-constexpr const char* kDay = "2026-12-24";
-constexpr std::int64_t kNoon = 1798070400 + 12 * 3600;   // 2026-12-24 12:00 UTC
-
 // The day's par solution, a slide each time the block before rests, from `first` on.
 std::string par_submit(const std::string& id, const std::string& name, const std::string& date, std::int64_t first) {
-  const daily::Puzzle p = daily::make_puzzle(*daily::parse_date(date));
-  std::vector<daily::Slide> slides;
-  for (char m : p.solution) slides.push_back({first + daily::kSlideFrames * static_cast<std::int64_t>(slides.size()), *move_from_letter(m)});
-  return "id=" + id + "&name=" + name + "&hash=4817&date=" + date + "&run=" + daily::format_run(slides) +
-         "&frames=" + std::to_string(daily::goal_test_after(slides.back().frame));
+  return submit_body(id, name, date, play(date, first));
 }
 
-class DailyRunTest : public BackendTest {
+class DailyRunTest : public DailyBackendTest {
  protected:
   void SetUp() override {
-    BackendTest::SetUp();
+    DailyBackendTest::SetUp();
     if (IsSkipped()) return;
-    writes_ = open_store(db_url);
-    store_ = open_daily_store(db_url);
-    rankings_ = std::make_unique<DailyRankings>(*store_, [](const std::string&) {});
-    endpoints_ = std::make_unique<DailyEndpoints>(rules_, *writes_, *rankings_, [] { return kNoon; });
-    runs_ = open_daily_runs(db_url, rankings_.get());
+    runs_ = open_daily_runs(db_url, &rankings());
   }
   void TearDown() override {
     runs_.reset();
-    endpoints_.reset();
-    rankings_.reset();
-    store_.reset();
-    writes_.reset();
-    BackendTest::TearDown();
+    DailyBackendTest::TearDown();
   }
   DailyReply run(const std::string& body) { return runs_->reply(body, rules_); }
 
-  const CheckRules rules_{"4817", 24};
-  std::unique_ptr<Store> writes_;
-  std::unique_ptr<DailyStore> store_;
-  std::unique_ptr<DailyRankings> rankings_;
-  std::unique_ptr<DailyEndpoints> endpoints_;
   std::unique_ptr<DailyRuns> runs_;
 };
 
 TEST_P(DailyRunTest, TheRunAtARankAsTheServiceProvedItAndNoDevice) {
-  ASSERT_EQ(endpoints_->submit(par_submit("phone-slow", "Slow", kDay, 300)).status, 200);
-  ASSERT_EQ(endpoints_->submit(par_submit("phone-quick", "Quick", kDay, 20)).status, 200);
-  ASSERT_EQ(endpoints_->submit(par_submit("phone-tied", "Tied", kDay, 20)).status, 200);
+  ASSERT_EQ(endpoints().submit(par_submit("phone-slow", "Slow", kDay, 300)).status, 200);
+  ASSERT_EQ(endpoints().submit(par_submit("phone-quick", "Quick", kDay, 20)).status, 200);
+  ASSERT_EQ(endpoints().submit(par_submit("phone-tied", "Tied", kDay, 20)).status, 200);
   const daily::Puzzle p = daily::make_puzzle(*daily::parse_date(kDay));
   const std::vector<std::string> names = {"Quick", "Tied", "Slow"};
   for (std::size_t i = 0; i < names.size(); ++i) {
@@ -84,7 +64,7 @@ TEST_P(DailyRunTest, TheRunAtARankAsTheServiceProvedItAndNoDevice) {
 }
 
 TEST_P(DailyRunTest, ForgedRequestsAreRefusedAsTheListsAre) {
-  ASSERT_EQ(endpoints_->submit(par_submit("phone", "Ann", kDay, 20)).status, 200);
+  ASSERT_EQ(endpoints().submit(par_submit("phone", "Ann", kDay, 20)).status, 200);
   struct Case {
     const char* what;
     std::string body;

@@ -14,8 +14,7 @@
 #include "protocol/daily_format.h"
 #include "server/daily_check.h"
 #include "server/daily_endpoints.h"
-#include "server/tests/backends.h"
-#include "server/tests/daily_runs.h"
+#include "server/tests/daily_fixture.h"
 #include "server/tests/service_harness.h"
 
 namespace zv::server::testing {
@@ -23,46 +22,7 @@ namespace {
 
 const std::string kDailySubmit(daily_format::kSubmitPath);
 const std::string kDailyList(daily_format::kListPath);
-constexpr const char* kDay = "2026-12-24";
-constexpr std::int64_t kNoon = 1798070400 + 12 * 3600;   // 2026-12-24 12:00 UTC
-
-std::string submit_body(const std::string& id, const std::string& name, const std::string& date, const PlayedRun& r,
-                        const std::string& hash = "4817") {
-  return "id=" + id + "&name=" + name + "&hash=" + hash + "&date=" + date + "&run=" + r.run +
-         "&frames=" + std::to_string(r.frames);
-}
-
-class DailyTest : public BackendTest {
- protected:
-  void SetUp() override {
-    BackendTest::SetUp();
-    if (IsSkipped()) return;
-    writes_ = open_store(db_url);
-    store_ = open_daily_store(db_url);
-    rankings_ = std::make_unique<DailyRankings>(*store_, [](const std::string&) {});
-    endpoints_ = std::make_unique<DailyEndpoints>(CheckRules{"4817", 24}, *writes_, *rankings_,
-                                                  [this] { return now_.load(); });
-  }
-  void TearDown() override {
-    endpoints_.reset();
-    rankings_.reset();
-    store_.reset();
-    writes_.reset();
-    BackendTest::TearDown();
-  }
-  DailyEndpoints& endpoints() { return *endpoints_; }
-  DailyStore& store() { return *store_; }
-  Store& writes() { return *writes_; }
-  DailyRankings& rankings() { return *rankings_; }
-
-  std::atomic<std::int64_t> now_{kNoon};
-
- private:
-  std::unique_ptr<Store> writes_;
-  std::unique_ptr<DailyStore> store_;
-  std::unique_ptr<DailyRankings> rankings_;
-  std::unique_ptr<DailyEndpoints> endpoints_;
-};
+using DailyTest = DailyBackendTest;
 
 TEST_P(DailyTest, RanksByMovesThenTimeThenEarlierAndKeepsEachDevicesBest) {
   const PlayedRun quick = play(kDay, 30), slow = play(kDay, 400), detour = play(kDay, 30, 1);
