@@ -41,6 +41,17 @@ std::string list_request(bool close = false) {
          (close ? "Connection: close\r\n" : "") + "\r\nid=a&hash=4817";
 }
 
+// `count` keep-alive connections, each answered once, so the service surely counts them.
+std::vector<std::unique_ptr<RawClient>> hold_connections(int port, int count) {
+  std::vector<std::unique_ptr<RawClient>> held;
+  for (int i = 0; i < count; ++i) {
+    held.push_back(std::make_unique<RawClient>(port));
+    held.back()->send_all(list_request());
+    held.back()->read_until("HTTP/1.1 200", 1, kPatience);
+  }
+  return held;
+}
+
 // A store in front of a real one that can fail its writes, or hold each
 // batch until released, and counts the batches.
 class ControlledStore final : public Store {
@@ -229,12 +240,7 @@ TEST_P(AttackTest, ConnectionsPastTheCapAreRefusedClearly) {
   s.max_connections = 3;
   s.request_timeout = 5;
   start(s);
-  std::vector<std::unique_ptr<RawClient>> held;
-  for (int i = 0; i < 3; ++i) {
-    held.push_back(std::make_unique<RawClient>(svc().port()));
-    held.back()->send_all(list_request());
-    held.back()->read_until("HTTP/1.1 200", 1, kPatience);  // surely counted
-  }
+  std::vector<std::unique_ptr<RawClient>> held = hold_connections(svc().port(), 3);
   RawClient extra(svc().port());
   std::string reply = extra.read_all();
   EXPECT_EQ(reply.rfind("HTTP/1.1 503", 0), 0u) << reply;
@@ -389,22 +395,12 @@ TEST_P(AttackTest, OneAddressHoldsAtMostItsShareOfConnections) {
   s.max_connections_per_address = 3;
   s.request_timeout = 5;
   start(s);
-  std::vector<std::unique_ptr<RawClient>> held;
-  for (int i = 0; i < 3; ++i) {
-    held.push_back(std::make_unique<RawClient>(svc().port()));
-    held.back()->send_all(list_request());
-    held.back()->read_until("HTTP/1.1 200", 1, 3s);
-  }
+  std::vector<std::unique_ptr<RawClient>> held = hold_connections(svc().port(), 3);
   RawClient extra(svc().port());
-  std::string reply = extra.read_all(3s);
+  std::string reply = extra.read_all();
   EXPECT_EQ(reply.rfind("HTTP/1.1 503", 0), 0u) << reply;
-  held.pop_back();
-  int status = -1;
-  for (int i = 0; i < 50 && status != 200; ++i) {
-    std::this_thread::sleep_for(20ms);
-    status = list_status();
-  }
-  EXPECT_EQ(status, 200) << "a closed connection makes room";
+  held.pop_back();  // room again, once the service has seen it close
+  EXPECT_TRUE(eventually([&] { return list_status() == 200; })) << "a closed connection makes room";
   bool logged = false;
   for (const std::string& line : svc().log())
     logged = logged || line.find("max-connections-per-address (3)") != std::string::npos;
