@@ -8,15 +8,12 @@
 #include <string_view>
 #include <vector>
 
+#include "model/utf8.h"
+
 namespace zv {
 
 // At most this many characters: a name fits under the goal miniature.
 inline constexpr std::size_t kMaxNameLength = 16;
-
-// The characters of UTF-8 text, or nothing when it is not well-formed UTF-8
-// (overlong forms, surrogates and code points past U+10FFFF included).
-std::optional<std::vector<char32_t>> code_points(std::string_view utf8);
-void append_utf8(std::string& out, char32_t c);
 
 // A character a name may hold: an ASCII letter or digit, a space, '-', or a
 // letter of the Latin, Greek and Cyrillic alphabets (the game's font has them).
