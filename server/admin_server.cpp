@@ -328,7 +328,6 @@ void AdminServer::start() {
   if (!m.acceptor || m.thread.joinable()) return;
   m.accept();
   m.thread = helper_thread([&m] {
-    block_service_signals();
     m.context.run();
   });
 }

@@ -205,7 +205,6 @@ void DailyRankings::evict() {
 }
 
 void DailyRankings::loop() {
-  block_service_signals();
   auto last_look = std::chrono::steady_clock::now() - kLookInterval;
   for (;;) {
     std::string date;

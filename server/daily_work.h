@@ -37,7 +37,6 @@ class DailyWork {
       : queued_(queued), deadline_(deadline) {
     for (unsigned i = 0; i < threads; ++i)
       threads_.push_back(helper_thread([this] {
-        block_service_signals();
         loop();
       }));
   }

@@ -29,7 +29,6 @@ bool HealthCheck::start(Answer answer) {
 }
 
 void HealthCheck::loop() {
-  block_service_signals();
   std::unique_lock lock(mutex_);
   for (;;) {
     wake_.wait(lock, [this] { return pending_ || stopping_; });

@@ -26,7 +26,6 @@ MemoryTrim::~MemoryTrim() {
 }
 
 void MemoryTrim::loop() {
-  block_service_signals();
   int peak = 0;
   std::unique_lock lock(mutex_);
   while (!wake_.wait_for(lock, std::chrono::seconds(1), [this] { return stopping_; })) {

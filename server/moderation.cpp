@@ -99,7 +99,6 @@ SubmitGate::SubmitGate(std::int64_t least_total, ModerationStore& store)
     : least_total_(least_total), store_(store), patterns_(std::make_shared<std::vector<std::string>>()) {
   reload();
   thread_ = helper_thread([this] {
-    block_service_signals();
     std::unique_lock lock(mutex_);
     while (!wake_.wait_for(lock, kBanReload, [this] { return stopping_; })) {
       lock.unlock();

@@ -82,7 +82,6 @@ class StderrLog {
 
  private:
   void loop() {
-    block_service_signals();
     std::string out;
     std::unique_lock lock(mutex_);
     for (;;) {

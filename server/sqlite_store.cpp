@@ -328,7 +328,6 @@ class SqliteStore final : public Store {
   }
 
   void checkpoint_loop() {
-    block_service_signals();
     sqlite3* db = nullptr;
     if (sqlite3_open_v2(path_.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
       sqlite3_close(db);

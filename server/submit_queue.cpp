@@ -37,7 +37,6 @@ void SubmitQueue::stop() {
 }
 
 void SubmitQueue::loop() {
-  block_service_signals();
   using Clock = std::chrono::steady_clock;
   auto last_look = Clock::now();
   std::vector<Waiting> batch;
