@@ -1,10 +1,11 @@
 #!/bin/sh
 # The suite where a player's or an operator's machine differs from ours: the
-# CTest suite again as a user other than root, in time zones far from UTC,
-# under the C locale and under two whose letters and numbers differ (Turkish:
-# the dotted and dotless i; German: the decimal comma); and the game (the
-# headless driver and the desktop window) and the service give the same
-# output, files, requests and replies under each as under C and UTC.
+# CTest suite again as a user other than root, under the Turkish locale (the
+# dotted and dotless i, the decimal comma) and in a time zone whose date is not
+# UTC's at this hour; and the game (the headless driver and the desktop window)
+# and the service give the same output, files, requests and replies in time
+# zones far from UTC, under the C locale and under two whose letters and
+# numbers differ (Turkish; German: the decimal comma), as under C and UTC.
 # Needs build/default and the locales that scripts/install-deps makes.
 # Root runs it all as "nobody", who owns nothing of the build tree.
 set -eu
@@ -118,6 +119,23 @@ EOF
 user_dir "$tmp/ref"
 in_env UTC C sh "$tmp/behaviour.sh" "$tmp/ref" "$src" "$SIM" "$GAME" "$SERVICE" "$today"
 
+# The CTest suite once, from a folder of the user's own (the build tree is read
+# only). Of the zones below, Kiritimati (UTC+14) is a day ahead of UTC from 10:00
+# UTC on and Pago Pago (UTC-11) a day behind until 11:00, so the one taken here
+# always has a date of its own.
+if [ "$(date -u +%H)" -ge 10 ]; then suite_zone=Pacific/Kiritimati; else suite_zone=Pacific/Pago_Pago; fi
+suite_locale=tr_TR.UTF-8
+what="as $user, TZ=$suite_zone, LANG=$suite_locale"
+user_dir "$tmp/ctest"
+echo "subdirs(\"$BUILD\")" >"$tmp/ctest/CTestTestfile.cmake"
+if in_env "$suite_zone" "$suite_locale" ctest --test-dir "$tmp/ctest" -j "$(nproc)" --output-on-failure \
+    >"$tmp/ctest.log" 2>&1; then
+  ok "the CTest suite $what ($(sed -n 's/.*tests passed, //p' "$tmp/ctest.log"))"
+else
+  sed -n '/The following tests FAILED/,$p' "$tmp/ctest.log"
+  fail "the CTest suite $what"
+fi
+
 # name:zone:locale
 for setting in C:Pacific/Kiritimati:C tr:Pacific/Pago_Pago:tr_TR.UTF-8 de:Asia/Kathmandu:de_DE.UTF-8; do
   name=${setting%%:*}
@@ -125,17 +143,6 @@ for setting in C:Pacific/Kiritimati:C tr:Pacific/Pago_Pago:tr_TR.UTF-8 de:Asia/K
   zone=${rest%%:*}
   loc=${rest#*:}
   what="as $user, TZ=$zone, LANG=$loc"
-
-  # The CTest suite, from a folder of the user's own (the build tree is read only).
-  user_dir "$tmp/ctest-$name"
-  echo "subdirs(\"$BUILD\")" >"$tmp/ctest-$name/CTestTestfile.cmake"
-  if in_env "$zone" "$loc" ctest --test-dir "$tmp/ctest-$name" -j "$(nproc)" --output-on-failure \
-      >"$tmp/ctest-$name.log" 2>&1; then
-    ok "the CTest suite $what ($(sed -n 's/.*tests passed, //p' "$tmp/ctest-$name.log"))"
-  else
-    sed -n '/The following tests FAILED/,$p' "$tmp/ctest-$name.log"
-    fail "the CTest suite $what"
-  fi
 
   user_dir "$tmp/out-$name"
   in_env "$zone" "$loc" sh "$tmp/behaviour.sh" "$tmp/out-$name" "$src" "$SIM" "$GAME" "$SERVICE" "$today"
