@@ -66,15 +66,10 @@ mkdir -p "$DATA"
 port=$(( 20000 + $(od -An -N2 -tu2 /dev/urandom | tr -d ' ') % 20000 ))
 scheme=https
 
-# PostgreSQL on cores of its own (PG_CPUS), fsync on, set up as one sets up
-# a database server for a write-heavy service: a quarter of the memory for
-# its buffers, and checkpoints spread out (max_wal_size, checkpoint_timeout)
-# rather than one every 1 GB of WAL, each followed by a burst of full-page
-# writes. Prints its URL.
+# PostgreSQL on cores of its own (PG_CPUS), fsync on, with its defaults.
+# Prints its URL.
 pg_start() {  # pg_start DIR
-  buffers=$(awk '/^MemTotal:/ { printf "%d", $2 / 4 / 1024 }' /proc/meminfo)
-  ZV_PG_FSYNC=on ZV_PG_OPTIONS="-c shared_buffers=${buffers}MB -c max_wal_size=8GB -c checkpoint_timeout=15min" \
-    taskset -c "$PG_CPUS" server/tools/temp-postgres.sh start "$1"
+  ZV_PG_FSYNC=on taskset -c "$PG_CPUS" server/tools/temp-postgres.sh start "$1"
 }
 
 start() {  # start DB_URL http|https [MORE OPTIONS]

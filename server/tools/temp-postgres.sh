@@ -1,7 +1,6 @@
 #!/bin/sh
 # A throw-away PostgreSQL server on loopback for the tests and the benchmark
-# (fsync off unless ZV_PG_FSYNC=on: the tests kill the service, never the database;
-# ZV_PG_OPTIONS adds server settings, as "-c name=value ...").
+# (fsync off unless ZV_PG_FSYNC=on: the tests kill the service, never the database).
 #   temp-postgres.sh start DIR   makes a cluster in DIR (empty or missing),
 #                                starts it, prints its URL on stdout
 #   temp-postgres.sh stop DIR    stops it and deletes DIR
@@ -33,7 +32,7 @@ start)
   for try in 1 2 3 4 5; do
     port=$(( 20000 + $(od -An -N2 -tu2 /dev/urandom | tr -d ' ') % 20000 ))
     if as_owner "$PGBIN/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 30 \
-        -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=${ZV_PG_FSYNC:-off} -c max_connections=200 ${ZV_PG_OPTIONS:-}" \
+        -o "-c listen_addresses=127.0.0.1 -p $port -k $dir -c fsync=${ZV_PG_FSYNC:-off} -c max_connections=200" \
         start >/dev/null 2>&1; then
       as_owner "$PGBIN/createdb" -h 127.0.0.1 -p "$port" -U zv zorvanta
       echo "$port" >"$dir/port"
