@@ -12,7 +12,7 @@
 # endpoint with one client, and the daily ones and submit at 64 connections,
 # at each size, then prints the query plans. Every table is headed by a line
 # "### NAME", which server/bench/readme_tables.py puts into the README.
-#   server/bench/run.sh     DURATION=5s SERVER_CPUS=2,3 WRK_CPUS=4,5 FLOOD_CPUS=6
+#   server/bench/run.sh     DURATION=5s SERVER_CPUS=2,3 WRK_CPUS=4,5 FLOOD_CPUS=6 PG_CPUS=6,7
 #                           ROUNDS=9 PARTS="throughput peer held flood metrics scale" (the parts to run;
 #                           peer: the PHP peer; flood: memory after 10,000 TLS connections, beside nginx;
 #                           metrics: list throughput with the admin listener's metrics off and on)
@@ -28,6 +28,7 @@ SOLUTION_BIN=${ZV_DAILY_SOLUTION_BIN:-build/default/server/zv-daily-solution}
 SERVER_CPUS=${SERVER_CPUS:-2,3}
 WRK_CPUS=${WRK_CPUS:-4,5}
 FLOOD_CPUS=${FLOOD_CPUS:-6}
+PG_CPUS=${PG_CPUS:-6,7}  # never busy together with FLOOD_CPUS: the flood runs on SQLite
 [ -x "$BIN" ] || { echo "bench: $BIN is missing; run 'make build' first" >&2; exit 1; }
 # wrk, and for the PHP peer php-fpm, PDO SQLite and nginx: the benchmark's own.
 need=""
@@ -64,6 +65,12 @@ mkdir -p "$DATA"
 
 port=$(( 20000 + $(od -An -N2 -tu2 /dev/urandom | tr -d ' ') % 20000 ))
 scheme=https
+
+# PostgreSQL on cores of its own (PG_CPUS), fsync on, with its defaults.
+# Prints its URL.
+pg_start() {  # pg_start DIR
+  ZV_PG_FSYNC=on taskset -c "$PG_CPUS" server/tools/temp-postgres.sh start "$1"
+}
 
 start() {  # start DB_URL http|https [MORE OPTIONS]
   scheme=$2
@@ -153,7 +160,7 @@ fi
 if has_part throughput; then
   run_backend sqlite "sqlite:$tmp/bench.db"
   # fsync on, as a real deployment runs it.
-  PG_URL=$(ZV_PG_FSYNC=on server/tools/temp-postgres.sh start "$tmp/pg")
+  PG_URL=$(pg_start "$tmp/pg")
   run_backend postgresql "$PG_URL"
 fi
 has_part peer && run_peer
@@ -394,7 +401,7 @@ if has_part scale; then
   echo "| backend | entries and daily results | request | connections | requests/s | p50 | p99 | errors |"
   echo "|---|---|---|---|---|---|---|---|"
   scale_run sqlite "sqlite:$tmp/scale.db"
-  PG_URL=$(ZV_PG_FSYNC=on server/tools/temp-postgres.sh start "$tmp/pg-scale")
+  PG_URL=$(pg_start "$tmp/pg-scale")
   scale_run postgresql "$PG_URL"
   echo
   echo "### memory"
@@ -410,4 +417,4 @@ if has_part scale; then
   pg_plans "$PG_URL"
   echo
 fi
-echo "commit $(git rev-parse --short HEAD); service on cores $SERVER_CPUS, wrk on $WRK_CPUS; $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'); $DURATION per run"
+echo "commit $(git rev-parse --short HEAD); service on cores $SERVER_CPUS, wrk on $WRK_CPUS, PostgreSQL on $PG_CPUS; $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //'); $DURATION per run"
