@@ -233,7 +233,12 @@ mergeInto(LibraryManager.library, {
               break;
             case 6:  // the frame's end
               i += 1;
-              if (++drawn === 1) report(['drawn']);
+              // A worker's drawing reaches the page's canvas with its next
+              // animation frame: the splash goes once the canvas shows it.
+              if (++drawn === 1) {
+                if (self.document || !self.requestAnimationFrame) report(['drawn']);
+                else requestAnimationFrame(function () { report(['drawn']); });
+              }
               break;
             default:
               return;  // not an op: the rest cannot be read
@@ -297,6 +302,14 @@ mergeInto(LibraryManager.library, {
           if (worker) {
             ZV.paintWorker = worker;
             worker.onmessage = function (e) { ZV.fromPainter(e.data); };
+            // Pictures drawn before the worker was chosen are handed over,
+            // not copied (a copy of the large ones holds the page a while);
+            // those the page keeps for floats are copied.
+            ZV.ops.forEach(function (op) {
+              var image = op[0] === 'picture' ? op[2].image : null;
+              if (image && window.ImageBitmap && image instanceof ImageBitmap && ZV.floatPictures[op[1]] !== image)
+                ZV.transfers.push(image);
+            });
           } else {
             if (w) w.terminate();
             ZV.painter = ZV.makePainter(c, ZV.sky, ZV.fromPainter);
@@ -696,7 +709,9 @@ mergeInto(LibraryManager.library, {
       var A = ZV.audio;
       var Ctx = window.AudioContext || window.webkitAudioContext;
       if (!Ctx) return;
-      A.ctx = new Ctx();
+      // The page made one while it waited for the network (index.html):
+      // making one holds the main thread a while.
+      A.ctx = window.zorvantaAudio || new Ctx();
       list.forEach(function (s, i) { A.voices[i] = []; });
     },
 
