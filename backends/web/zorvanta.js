@@ -302,14 +302,6 @@ mergeInto(LibraryManager.library, {
           if (worker) {
             ZV.paintWorker = worker;
             worker.onmessage = function (e) { ZV.fromPainter(e.data); };
-            // Pictures drawn before the worker was chosen are handed over,
-            // not copied (a copy of the large ones holds the page a while);
-            // those the page keeps for floats are copied.
-            ZV.ops.forEach(function (op) {
-              var image = op[0] === 'picture' ? op[2].image : null;
-              if (image && window.ImageBitmap && image instanceof ImageBitmap && ZV.floatPictures[op[1]] !== image)
-                ZV.transfers.push(image);
-            });
           } else {
             if (w) w.terminate();
             ZV.painter = ZV.makePainter(c, ZV.sky, ZV.fromPainter);
