@@ -49,24 +49,23 @@ bool App::load(std::string* error) {
   }
   install_keyboard(game_);
 
-  // Screen order: the start-up screen, then level N at index N, then every other screen.
-  std::vector<ScreenLayout> order;
-  for (const ScreenLayout& s : layouts->screens)
-    if (s.name == kStartScreen) order.push_back(s);
+  // Screen order: the start-up screen, then level N at index N, then every
+  // other screen. (The layouts are moved, not copied: this runs at every start.)
+  std::vector<ScreenLayout> order, others;
+  for (ScreenLayout& s : layouts->screens) (s.name == kStartScreen ? order : others).push_back(std::move(s));
   if (order.empty()) {
     *error = std::string("screens.txt: no [") + kStartScreen + "]";
     return false;
   }
   for (const Level& level : levels_->levels) {
     ScreenLayout screen{level_screen_name(level.number), layouts->level_before, level_title(layouts->level_title, level.number)};
-    for (const Placement& p : level_placements(level)) screen.objects.push_back(p);
+    for (Placement& p : level_placements(level)) screen.objects.push_back(std::move(p));
     for (const Placement& p : layouts->level_after) screen.objects.push_back(p);
     order.push_back(std::move(screen));
   }
-  for (const ScreenLayout& s : layouts->screens)
-    if (s.name != kStartScreen) order.push_back(s);
+  for (ScreenLayout& s : others) order.push_back(std::move(s));
 
-  for (const ScreenLayout& s : order) {
+  for (ScreenLayout& s : order) {
     if (s.title.empty()) {
       *error = "screens.txt: " + s.name + " has no title";
       return false;
@@ -81,7 +80,7 @@ bool App::load(std::string* error) {
         return false;
       }
     }
-    rt.add_screen(s);
+    rt.add_screen(std::move(s));
   }
   return true;
 }

@@ -88,12 +88,14 @@ class StreakText : public Behaviour {
 }  // namespace
 
 std::vector<KindDef> daily_kinds(Game& game) {
-  auto play = std::make_shared<DailyPlay>(game);
+  // The kinds keep the day's play; their makers point to it.
+  auto owned = std::make_shared<DailyPlay>(game);
+  DailyPlay* play = owned.get();
   Game* g = &game;
   auto go = [play](const char* target, Day day, bool frees_board = true) {
     return [play, target, day, frees_board] { return std::make_unique<DailyGo>(*play, target, day, frees_board); };
   };
-  return {
+  std::vector<KindDef> kinds = {
       {"daily_button_o", "daily_s", 0, true, [play] { return std::make_unique<DailyButton>(*play); }, Press::Control},
       {"daily_board_o", "", -1000, true, [play] { return std::make_unique<DailyBoard>(*play, DailyBoardDay::Today); }},
       {"daily_marks_o", "", -10, true, [g] { return std::make_unique<GoalMarks>(*g); }},
@@ -133,6 +135,8 @@ std::vector<KindDef> daily_kinds(Game& game) {
        Press::Control},
       {"transfer_back_o", "back_s", 0, true, go(kStatsScreen, Day::Keep, false), Press::Back},
   };
+  for (KindDef& kind : kinds) kind.shared = owned;
+  return kinds;
 }
 
 }  // namespace zv

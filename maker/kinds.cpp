@@ -112,14 +112,16 @@ class CreateButton : public Behaviour {
   Maker& maker_;
 };
 
-KindDef control_kind(std::shared_ptr<Maker> maker, const MakerControlRow& row) {
+KindDef control_kind(Maker* maker, const MakerControlRow& row) {
   return {row.kind, row.look, 0, true, [maker, &row] { return std::make_unique<MakerControl>(*maker, row); }, row.press};
 }
 
 }  // namespace
 
 std::vector<KindDef> maker_kinds(Game& game) {
-  auto maker = std::make_shared<Maker>(game);
+  // The kinds keep the editor's state; their makers point to it.
+  auto owned = std::make_shared<Maker>(game);
+  Maker* maker = owned.get();
   std::vector<KindDef> kinds = {
       {"create_button_o", "create_s", 0, true, [maker] { return std::make_unique<CreateButton>(*maker); },
        Press::Control},
@@ -136,6 +138,7 @@ std::vector<KindDef> maker_kinds(Game& game) {
   for (const RowSlot& row : row_table())
     kinds.push_back({row.kind, "level_row_s", 0, true, [maker, &row] { return make_level_row(*maker, row); },
                      Press::Control});
+  for (KindDef& kind : kinds) kind.shared = owned;
   return kinds;
 }
 

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <string_view>
@@ -109,15 +110,55 @@ struct SpokenName {
   std::vector<std::string> by_frame;
 };
 
+// Makes a kind's behaviour: a callable taking nothing. A small one that
+// copies as plain bytes (a lambda holding pointers and numbers, as the kind
+// tables' do) is kept inline, so that building and moving the table runs no
+// code of its own per kind (which the phone would compile at start-up);
+// any other is kept on the heap, shared by copies.
+class BehaviourMaker {
+ public:
+  BehaviourMaker() = default;
+  BehaviourMaker(std::nullptr_t) {}  // a plain object
+  template <class F, class = std::enable_if_t<!std::is_same_v<std::decay_t<F>, BehaviourMaker> &&
+                                              !std::is_same_v<std::decay_t<F>, std::nullptr_t>>>
+  BehaviourMaker(F f) {  // NOLINT(google-explicit-constructor): the kind tables give lambdas
+    if constexpr (std::is_trivially_copyable_v<F> && sizeof(F) <= sizeof(inline_) &&
+                  alignof(F) <= alignof(Inline)) {
+      ::new (static_cast<void*>(&inline_)) F(f);
+      call_ = [](const BehaviourMaker& m) -> std::unique_ptr<Behaviour> {
+        return (*std::launder(reinterpret_cast<const F*>(&m.inline_)))();
+      };
+    } else {
+      held_ = std::make_shared<const F>(std::move(f));
+      call_ = [](const BehaviourMaker& m) -> std::unique_ptr<Behaviour> {
+        return (*static_cast<const F*>(m.held_.get()))();
+      };
+    }
+  }
+  explicit operator bool() const { return call_ != nullptr; }
+  std::unique_ptr<Behaviour> operator()() const { return call_(*this); }
+
+ private:
+  struct Inline {
+    void* words[3];
+  };
+  std::unique_ptr<Behaviour> (*call_)(const BehaviourMaker&) = nullptr;
+  alignas(Inline) unsigned char inline_[sizeof(Inline)] = {};
+  std::shared_ptr<const void> held_;
+};
+
 // One row of the kind table: everything the game says about a kind.
 struct KindDef {
   std::string name;
   std::string sprite;  // default look; "" for none
   double depth = 0;
   bool visible = true;
-  std::function<std::unique_ptr<Behaviour>()> make;  // null: a plain object
+  BehaviourMaker make;  // null: a plain object
   Press press = Press::None;
   std::vector<SpokenName> spoken{};  // a control's name, said as the keyboard's focus comes to it
+  // What the kind's behaviours share (a folder's state its makers point
+  // to), kept as long as the kind.
+  std::shared_ptr<void> shared{};
 };
 
 struct Placement {

@@ -233,7 +233,12 @@ mergeInto(LibraryManager.library, {
               break;
             case 6:  // the frame's end
               i += 1;
-              if (++drawn === 1) report(['drawn']);
+              // A worker's drawing reaches the page's canvas with its next
+              // animation frame: the splash goes once the canvas shows it.
+              if (++drawn === 1) {
+                if (self.document || !self.requestAnimationFrame) report(['drawn']);
+                else requestAnimationFrame(function () { report(['drawn']); });
+              }
               break;
             default:
               return;  // not an op: the rest cannot be read
@@ -696,7 +701,9 @@ mergeInto(LibraryManager.library, {
       var A = ZV.audio;
       var Ctx = window.AudioContext || window.webkitAudioContext;
       if (!Ctx) return;
-      A.ctx = new Ctx();
+      // The page made one while it waited for the network (index.html):
+      // making one holds the main thread a while.
+      A.ctx = window.zorvantaAudio || new Ctx();
       list.forEach(function (s, i) { A.voices[i] = []; });
     },
 

@@ -256,6 +256,36 @@ class LookedToo : public Looked {};
 class Other : public LookedUp<Other> {};
 }  // namespace
 
+// A maker keeps its callable inline (plain bytes: pointers, numbers) or on
+// the heap (anything else); either way its copies make the same behaviour,
+// also once the original and what it was made from are gone.
+TEST(BehaviourMakerTest, CopiesMakeTheBehaviourWhereverTheCallableIsKept) {
+  int made = 0;
+  int* counter = &made;
+  std::vector<BehaviourMaker> copies;
+  {
+    const BehaviourMaker plain = [counter] {
+      ++*counter;
+      return std::make_unique<Looked>();
+    };
+    auto text = std::make_shared<std::string>("kept");
+    const BehaviourMaker held = [counter, text] {
+      *counter += static_cast<int>(text->size());
+      return std::make_unique<LookedToo>();
+    };
+    copies = {plain, held, BehaviourMaker(), nullptr};
+  }
+  ASSERT_TRUE(copies[0]);
+  ASSERT_TRUE(copies[1]);
+  EXPECT_FALSE(copies[2]);
+  EXPECT_FALSE(copies[3]);
+  EXPECT_NE(dynamic_cast<Looked*>(copies[0]().get()), nullptr);
+  EXPECT_EQ(made, 1);
+  std::unique_ptr<Behaviour> too = copies[1]();
+  EXPECT_EQ(made, 5) << "the heap-held callable still has its string";
+  EXPECT_NE(dynamic_cast<LookedToo*>(too.get()), nullptr);
+}
+
 TEST_F(RuntimeTest, AnObjectIsFoundAsItsBehavioursLookedUpTypeAndItsBases) {
   rt_->add_kind({"looked", "", 0, true, [] { return std::make_unique<Looked>(); }});
   rt_->add_kind({"derived", "", 0, true, [] { return std::make_unique<LookedToo>(); }});
