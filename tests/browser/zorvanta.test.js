@@ -115,7 +115,11 @@ test('a phone plays level 1 by touch, and the progress and name survive a reload
   await arrived;
   await context.unroute('**/zorvanta.wasm');
   const menu = await h.waitForState(page, (s) => s.screen === 'menu_room' && s.frame > 10, 'the main menu');
-  assert.equal(await page.locator('#splash').count(), 0, 'the first frame replaced the splash');
+  // The splash goes once the canvas shows the first frame: with a worker
+  // painting, at the worker's next animation frame, which may come after the
+  // game's state says the menu is open.
+  await page.locator('#splash').waitFor({ state: 'detached', timeout: 5000 })
+    .catch(() => assert.fail('the first frame replaced the splash'));
   assert.equal(await page.locator('#live').textContent(), 'Main menu');
   assert.equal(await page.getAttribute('#screen', 'tabindex'), '0');
   report.first_frame_ms = Math.round(await page.evaluate(() => window.zorvantaFirstFrameMs));
@@ -270,7 +274,7 @@ test("the players' build, without the test hooks or a file system, reaches the m
       // Its live region says when the menu opens.
       await page.waitForFunction(() => document.getElementById('live').textContent === 'Main menu', null,
         { timeout: 15000 });
-      assert.equal(await page.locator('#splash').count(), 0);
+      await page.locator('#splash').waitFor({ state: 'detached', timeout: 5000 });
       assert.equal(await page.evaluate(() => typeof window.zorvantaState), 'undefined');
       const thumb = await page.evaluate(() => {
         const t = document.createElement('canvas');
