@@ -322,8 +322,11 @@ class Connection final : public ConnectionBase, public std::enable_shared_from_t
         [self = this->shared_from_this(), ex, answer_later, body = parser_->body] {
           DailyEndpoints::Verdict v = self->core_.daily.check(body);
           if (v.status != 200) return answer_later(v.status, v.reason);
-          self->core_.submit_queue.push(std::move(v.result), [self, ex, answer_later, date = v.result.date,
-                                                               asker = v.asker](bool stored) {
+          // The date is taken before the result moves into the queue: the order
+          // in which a call's arguments are made is the compiler's to choose.
+          std::string date = v.result.date;
+          self->core_.submit_queue.push(std::move(v.result), [self, ex, answer_later, date = std::move(date),
+                                                               asker = std::move(v.asker)](bool stored) {
             if (!stored) return answer_later(503, reason_text(503));
             PostGroup::post_to(ex, [self, date, asker] {
               self->waiting_.reset();
