@@ -55,7 +55,7 @@ void SkipControl::on_pointer_pressed(Object& self) {
   self.runtime().each("objectSkipLevel", [](Object& o) { o.runtime().destroy(o); });
 }
 
-void GiveUpControl::on_pointer_released(Object& self) {
+void GiveUpControl::on_pointer_released(Object&) {
   end_level(game_, LevelEnd::GivenUp);  // nothing once already won (or given up)
 }
 

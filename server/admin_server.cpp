@@ -208,7 +208,7 @@ struct AdminServer::Impl {
                const std::string& body, const std::string& who) {
     Moderation& m = *hooks.moderation;
     auto result = [](const ModerationResult& r) { return text(r.status, r.text); };
-    auto changed = [this](const ModerationResult& r, const std::function<void()>& hook) {
+    auto changed = [](const ModerationResult& r, const std::function<void()>& hook) {
       if (r.status == 200 && hook) hook();
       return text(r.status, r.text);
     };

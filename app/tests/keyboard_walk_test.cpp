@@ -94,7 +94,8 @@ Shown shown(const Runtime& rt) {
     EXPECT_TRUE(o->sprite != "back_s" || press == Press::Back) << o->kind() << " looks like Back";
     out.controls.push_back(o->id());
     out.kinds.push_back(o->kind());
-    out.ways.push_back(typeid(*o->behaviour()).name() + std::string(press == Press::Back ? " back" : ""));
+    const auto& behaviour = *o->behaviour();
+    out.ways.push_back(typeid(behaviour).name() + std::string(press == Press::Back ? " back" : ""));
     if (press == Press::Back && !out.back) out.back = o->id();
   }
   return out;
