@@ -340,8 +340,9 @@ void Runtime::draw_phase() {
   draw_list_.clear();
   std::vector<Object*> order = snapshot();
   // Greater depth first; ties in creation order (stable sort on the creation-ordered list).
-  std::stable_sort(order.begin(), order.end(),
-                   [](const Object* a, const Object* b) { return a->depth > b->depth; });
+  // (Mostly the list is in that order already, and a sort would only cost a buffer.)
+  const auto deeper = [](const Object* a, const Object* b) { return a->depth > b->depth; };
+  if (!std::is_sorted(order.begin(), order.end(), deeper)) std::stable_sort(order.begin(), order.end(), deeper);
   canvas_.out_ = &draw_list_;
   for (Object* o : order) {
     if (!o->alive_ || !o->visible) continue;
