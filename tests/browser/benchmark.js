@@ -185,7 +185,13 @@ async function visit(context, url, profile, group, limit = 60000) {
   await page.goto(url, { waitUntil: 'commit' });
   const [px, py] = pagePoint(group);
   const end = Date.now() + limit;
-  while (!(await page.evaluate(() => !!window.zvDialogAt))) {
+  // Asked in the page's own world through the protocol: Playwright's
+  // page.evaluate would first put its helper script into the page, which
+  // costs the throttled main thread 80-140 ms just as the page is parsed
+  // and first painted, a cost no player's phone has.
+  const answered = async () => (await cdp.send('Runtime.evaluate',
+    { expression: '!!window.zvDialogAt', returnByValue: true })).result.value === true;
+  while (!(await answered())) {
     if (Date.now() > end) throw new Error('the menu never answered a tap');
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: [{ x: px, y: py }] });
     await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
