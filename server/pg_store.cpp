@@ -20,6 +20,11 @@ namespace {
 
 constexpr std::size_t kMaxConnections = 16;
 
+// Commits in flight at once, each on a connection of its own: one commit's
+// WAL flush overlaps the next one's statements, which a single writer would
+// wait for.
+constexpr std::size_t kConcurrentCommits = 2;
+
 // The advisory lock lets several instances start at once on an empty
 // database without racing each other's CREATE statements.
 constexpr const char* kSchema = R"sql(
@@ -206,6 +211,8 @@ class PgStore final : public Store {
       throw;
     }
   }
+
+  std::size_t concurrent_commits() const override { return kConcurrentCommits; }
 
  private:
   class Lease;
