@@ -60,7 +60,8 @@ struct Core {
                              const std::string* error) { after_batch(batch, changes, error); },
                       [this] {
                         if (store.changed_elsewhere()) refresh_list();
-                      }}) {
+                      }},
+                     metered_store.concurrent_commits()) {
     daily.set_name_check([this](const std::string& name) { return gate.refuse_name(name); });
     moderation.on_daily_removed([this](const DailyChange& removed) { rankings.remove(removed); });
   }
@@ -74,7 +75,7 @@ struct Core {
   }
 
   // Health follows the writes: failing from a failed commit until one
-  // succeeds. The daily rankings take in what was stored before anyone is
+  // succeeds (with two writers, on PostgreSQL, either one's). The daily rankings take in what was stored before anyone is
   // answered, so the reply to a submit holds it.
   void after_batch(const std::vector<Submission>& batch, const std::vector<DailyChange>& changes,
                    const std::string* error) {

@@ -30,6 +30,7 @@ class MeteredStore final : public Store {
     metrics_->batch(batch.size() + daily.size(), seconds_since(started), true);
     return changed;
   }
+  std::size_t concurrent_commits() const override { return inner_.concurrent_commits(); }
   std::vector<Entry> best(std::size_t limit) override { return inner_.best(limit); }
   std::vector<Entry> all() override { return inner_.all(); }
   bool remove(std::int64_t id) override { return inner_.remove(id); }

@@ -20,6 +20,13 @@ namespace {
 
 constexpr std::size_t kMaxConnections = 16;
 
+// Commits in flight at once, each on a connection of its own: one batch's
+// statements run while the other's commit is flushed, which one writer
+// would wait for. The commits themselves PostgreSQL takes one at a time (a
+// transaction that notifies commits under a lock of the whole database), so
+// more writers only add work.
+constexpr std::size_t kConcurrentCommits = 2;
+
 // The advisory lock lets several instances start at once on an empty
 // database without racing each other's CREATE statements.
 constexpr const char* kSchema = R"sql(
@@ -206,6 +213,8 @@ class PgStore final : public Store {
       throw;
     }
   }
+
+  std::size_t concurrent_commits() const override { return kConcurrentCommits; }
 
  private:
   class Lease;

@@ -52,6 +52,11 @@ class Store {
   virtual std::vector<DailyChange> commit(const std::vector<Submission>& batch,
                                           const std::vector<DailyResult>& daily) = 0;
 
+  // How many commit() calls may usefully run at once, from as many threads,
+  // when no two of them hold the same device: a database that flushes each
+  // commit while it can already run the next takes more than one.
+  virtual std::size_t concurrent_commits() const { return 1; }
+
   // The best `limit` entries, smallest time first, ties by earlier submit.
   virtual std::vector<Entry> best(std::size_t limit) = 0;
 

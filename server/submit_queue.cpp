@@ -1,26 +1,40 @@
 #include "server/submit_queue.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "server/post_group.h"
 #include "server/thread_signals.h"
 
 namespace zv::server {
 
-SubmitQueue::SubmitQueue(Store& store, Hooks hooks) : store_(store), hooks_(std::move(hooks)) {
-  thread_ = helper_thread([this] { loop(); });
+SubmitQueue::SubmitQueue(Store& store, Hooks hooks, std::size_t writers) : store_(store), hooks_(std::move(hooks)) {
+  for (std::size_t i = 0; i < std::max<std::size_t>(1, writers); ++i) writers_.push_back(std::make_unique<Writer>());
+  for (std::size_t i = 0; i < writers_.size(); ++i) {
+    writers_[i]->thread = helper_thread([this, w = writers_[i].get(), first = i == 0] { loop(*w, first); });
+  }
 }
 
 SubmitQueue::~SubmitQueue() { stop(); }
 
-void SubmitQueue::push(Submission s, Done done) { push(Waiting{std::move(s), std::move(done)}); }
-void SubmitQueue::push(DailyResult r, Done done) { push(Waiting{std::move(r), std::move(done)}); }
+void SubmitQueue::push(Submission s, Done done) {
+  std::string device = s.device;
+  push(device, Waiting{std::move(s), std::move(done)});
+}
+void SubmitQueue::push(DailyResult r, Done done) {
+  std::string device = r.device;
+  push(device, Waiting{std::move(r), std::move(done)});
+}
 
-void SubmitQueue::push(Waiting w) {
+void SubmitQueue::push(const std::string& device, Waiting w) {
+  // By device, so that one device's rows are only ever in one writer's commits.
+  Writer& writer = *writers_[std::hash<std::string_view>{}(device) % writers_.size()];
   {
-    std::lock_guard lock(mutex_);
-    if (!stopping_) {
-      bool was_empty = waiting_.empty();
-      waiting_.push_back(std::move(w));
-      if (was_empty) wake_.notify_one();
+    std::lock_guard lock(writer.mutex);
+    if (!writer.stopping) {
+      bool was_empty = writer.waiting.empty();
+      writer.waiting.push_back(std::move(w));
+      if (was_empty) writer.wake.notify_one();
       return;
     }
   }
@@ -28,29 +42,32 @@ void SubmitQueue::push(Waiting w) {
 }
 
 void SubmitQueue::stop() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
+  for (auto& w : writers_) {
+    std::lock_guard lock(w->mutex);
+    w->stopping = true;
+    w->wake.notify_one();
   }
-  wake_.notify_one();
-  if (thread_.joinable()) thread_.join();
+  for (auto& w : writers_) {
+    if (w->thread.joinable()) w->thread.join();
+  }
 }
 
-void SubmitQueue::loop() {
+void SubmitQueue::loop(Writer& writer, bool looks_elsewhere) {
   using Clock = std::chrono::steady_clock;
   auto last_look = Clock::now();
   std::vector<Waiting> batch;
   std::vector<Submission> submissions;
   std::vector<DailyResult> daily;
-  std::unique_lock lock(mutex_);
+  std::unique_lock lock(writer.mutex);
   for (;;) {
-    wake_.wait_for(lock, kLookInterval, [this] { return !waiting_.empty() || stopping_; });
-    if (waiting_.empty() && stopping_) return;
-    if (waiting_.size() <= kMaxBatch) {
-      batch.swap(waiting_);
+    writer.wake.wait_for(lock, kLookInterval, [&] { return !writer.waiting.empty() || writer.stopping; });
+    if (writer.waiting.empty() && writer.stopping) return;
+    std::vector<Waiting>& waiting = writer.waiting;
+    if (waiting.size() <= kMaxBatch) {
+      batch.swap(waiting);
     } else {
-      batch.assign(std::make_move_iterator(waiting_.begin()), std::make_move_iterator(waiting_.begin() + kMaxBatch));
-      waiting_.erase(waiting_.begin(), waiting_.begin() + kMaxBatch);
+      batch.assign(std::make_move_iterator(waiting.begin()), std::make_move_iterator(waiting.begin() + kMaxBatch));
+      waiting.erase(waiting.begin(), waiting.begin() + kMaxBatch);
     }
     lock.unlock();
 
@@ -80,7 +97,7 @@ void SubmitQueue::loop() {
       }
       batch.clear();
     }
-    if (Clock::now() - last_look >= kLookInterval) {
+    if (looks_elsewhere && Clock::now() - last_look >= kLookInterval) {
       last_look = Clock::now();
       hooks_.look_elsewhere();
     }

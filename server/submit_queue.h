@@ -1,14 +1,19 @@
 #pragma once
 // Group commit of submits: the connections hand in checked submissions and
-// proven daily results, one thread stores everything that waits in one
+// proven daily results, a writer thread stores everything that waits in one
 // transaction, and only after its commit each submitter learns the outcome
-// (then, and only then, the service answers 200). While no submits wait, the thread looks every few
-// milliseconds whether another process changed the entries. Used by
-// service.cpp.
+// (then, and only then, the service answers 200). A database that takes
+// several commits at once (Store::concurrent_commits) gets as many writers,
+// each with a queue of its own; a device's submissions and results always go
+// to the same one, so two commits in flight never touch the same row and any
+// order in which they land leaves what one writer would have stored. While
+// no submits wait, the first writer looks every few milliseconds whether
+// another process changed the entries. Used by service.cpp.
 
 #include <chrono>
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -21,13 +26,14 @@ namespace zv::server {
 
 class SubmitQueue {
  public:
-  // Runs on the queue's thread once the submission is stored (true) or
+  // Runs on a writer's thread once the submission is stored (true) or
   // failed with the rest of its batch (false).
   using Done = std::function<void(bool stored)>;
 
   struct Hooks {
     // After each batch, before any Done of it runs; `error` is null on
-    // success, `changes` the daily results that changed a row.
+    // success, `changes` the daily results that changed a row. With several
+    // writers it runs on each writer's thread, at the same time.
     std::function<void(const std::vector<Submission>& batch, const std::vector<DailyChange>& changes,
                        const std::string* error)>
         after_batch;
@@ -38,7 +44,8 @@ class SubmitQueue {
   static constexpr std::size_t kMaxBatch = 1024;
   static constexpr std::chrono::milliseconds kLookInterval{5};
 
-  SubmitQueue(Store& store, Hooks hooks);
+  // `writers`: how many commits may be in flight at once (at least one).
+  SubmitQueue(Store& store, Hooks hooks, std::size_t writers = 1);
   ~SubmitQueue();  // stop()
   SubmitQueue(const SubmitQueue&) = delete;
   SubmitQueue& operator=(const SubmitQueue&) = delete;
@@ -46,7 +53,7 @@ class SubmitQueue {
   void push(Submission s, Done done);
   void push(DailyResult r, Done done);
 
-  // Stores what waits, then ends the thread. Pushes after it fail at once.
+  // Stores what waits, then ends the threads. Pushes after it fail at once.
   void stop();
 
  private:
@@ -54,18 +61,20 @@ class SubmitQueue {
     std::variant<Submission, DailyResult> item;
     Done done;
   };
+  struct Writer {
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::vector<Waiting> waiting;
+    bool stopping = false;
+    std::thread thread;
+  };
 
-  void push(Waiting w);
-
-  void loop();
+  void push(const std::string& device, Waiting w);
+  void loop(Writer& writer, bool looks_elsewhere);
 
   Store& store_;
   Hooks hooks_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::vector<Waiting> waiting_;
-  bool stopping_ = false;
-  std::thread thread_;
+  std::vector<std::unique_ptr<Writer>> writers_;
 };
 
 }  // namespace zv::server

@@ -2,14 +2,18 @@
 // order-statistic tree against a plain ordered set; a table of results full
 // of ties in moves and frames, stored in batches, ranked both ways (the
 // tree's walk and the database's ORDER BY and COUNT) to the same rows in the
-// same order, also when read anew; a moderator's deletions leave it at
+// same order, also when read anew, and so when two commits are in flight
+// at once; a moderator's deletions leave it at
 // once; what another instance stores reaches this one; a file from before AUTOINCREMENT numbered the results ranks new ones
 // after its own.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
+#include <map>
+#include <mutex>
 #include <filesystem>
 #include <random>
 #include <set>
@@ -25,6 +29,7 @@
 #include "server/sql_connection.h"
 #include "server/rank_tree.h"
 #include "server/store.h"
+#include "server/submit_queue.h"
 #include "server/tests/backends.h"
 
 namespace zv::server::testing {
@@ -120,6 +125,89 @@ TEST_P(DailyRankingTest, TiesRankTheSameInMemoryAsInTheDatabase) {
   for (const std::string& asker : askers)
     EXPECT_EQ(fresh.reply_now(kDay, asker), database_reply(*reads, asker)) << "asker " << asker;
   EXPECT_NE(fresh.reply_now(kDay, "k").find("you___13___9___100,,,"), std::string::npos) << fresh.reply_now(kDay, "k");
+}
+
+// The group commit with as many writers as the database takes at once
+// (two on PostgreSQL, one on SQLite), fed from several threads: a handful of
+// devices sending equal, better and worse results, standalone ones and
+// all-time submits between them. Each answer comes after its own commit (the
+// database already holds a result as good); at the end each device keeps its
+// best result, the earliest sent of equals, as one writer would have kept,
+// and the ranking in memory is the database's, asker by asker, also when
+// read anew.
+TEST_P(DailyRankingTest, CommitsInFlightTogetherRankAsOneWriterWould) {
+  auto writes = open_store(db_url);
+  auto reads = open_daily_store(db_url);
+  auto checks = open_daily_store(db_url);
+  std::mutex checks_mutex;
+  DailyRankings live(*reads, [](const std::string&) {});
+  live.reply_now(kDay, "");
+  constexpr int kPushers = 4, kDevices = 12, kRounds = 40;
+  auto moves_of = [](int p, int d, int r) { return 9 + (p * 7 + d * 3 + r * 5) % 3; };
+  auto frames_of = [](int p, int d, int r) { return 100 + (p + d + r * 11) % 4; };
+  std::atomic<int> answered{0}, failed{0}, early{0};
+  {
+    SubmitQueue queue(*writes,
+                      {[&](const std::vector<Submission>&, const std::vector<DailyChange>& changes,
+                           const std::string* error) {
+                         if (!error) live.apply(changes);
+                       },
+                       [] {}},
+                      writes->concurrent_commits());
+    std::vector<std::thread> pushers;
+    for (int p = 0; p < kPushers; ++p) {
+      pushers.emplace_back([&, p] {
+        for (int r = 0; r < kRounds; ++r) {
+          for (int d = p; d < kDevices; d += kPushers) {
+            const std::string device = "dev" + std::to_string(d);
+            const int moves = moves_of(p, d, r);
+            const std::int64_t frames = frames_of(p, d, r);
+            queue.push(result(device, moves, frames, device + "/" + std::to_string(r)), [&, device, moves, frames](bool stored) {
+              if (!stored) failed++;
+              std::lock_guard lock(checks_mutex);
+              auto own = checks->own(kDay, device);
+              if (!own || std::pair(own->moves, own->frames) > std::pair(moves, frames)) early++;
+              answered++;
+            });
+          }
+          queue.push(result("_" + std::to_string(p), 9 + r % 3, 100 + r % 4, "S" + std::to_string(p)),
+                     [&](bool stored) {
+                       if (!stored) failed++;
+                       answered++;
+                     });
+          queue.push(Submission{"all-" + std::to_string(p) + "-" + std::to_string(r % 5), false, "T", 50 + r},
+                     [&](bool stored) {
+                       if (!stored) failed++;
+                       answered++;
+                     });
+        }
+      });
+    }
+    for (std::thread& t : pushers) t.join();
+    ASSERT_TRUE(eventually([&] { return answered == kPushers * kRounds * (kDevices / kPushers + 2); }));
+  }
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(early, 0) << "answered before its own commit";
+  // Each device's best, the earliest sent of equals (one pusher per device).
+  std::map<std::string, std::string> kept;
+  for (const DailyEntry& e : reads->best(kDay, 1000)) kept[e.device] = e.name;
+  for (int d = 0; d < kDevices; ++d) {
+    const int p = d % kPushers;
+    int best = 0;
+    for (int r = 1; r < kRounds; ++r) {
+      if (std::pair(moves_of(p, d, r), frames_of(p, d, r)) < std::pair(moves_of(p, d, best), frames_of(p, d, best))) best = r;
+    }
+    const std::string device = "dev" + std::to_string(d);
+    EXPECT_EQ(kept[device], device + "/" + std::to_string(best));
+  }
+  std::vector<std::string> askers = {"", "_0", "nobody"};
+  for (int d = 0; d < kDevices; ++d) askers.push_back("dev" + std::to_string(d));
+  DailyRankings fresh(*reads, [](const std::string&) {});
+  for (const std::string& asker : askers) {
+    EXPECT_EQ(live.reply_now(kDay, asker), database_reply(*reads, asker)) << "asker " << asker;
+    EXPECT_EQ(fresh.reply_now(kDay, asker), database_reply(*reads, asker)) << "asker " << asker;
+  }
+  EXPECT_EQ(writes->all().size(), static_cast<std::size_t>(kPushers * 5));
 }
 
 // Another instance on the same database stores a result: it reaches this

@@ -2,13 +2,15 @@
 // take jobs a few at a time and the writer answers a whole commit at once,
 // each event loop getting its share in one handler (post_group.h). Every
 // request must still be answered exactly once, on its own loop, and a
-// submit only after the commit that stored it.
+// submit only after the commit that stored it; with two writers, a device's
+// items never in two commits at once and committed in their order.
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -176,6 +178,119 @@ TEST(HandOff, EverySubmitIsAnsweredOnceOnItsLoopAfterItsCommit) {
   EXPECT_EQ(early, 0) << "answered before its commit";
   EXPECT_EQ(wrong_thread, 0);
   EXPECT_EQ(twice, 0);
+}
+
+// Two writers, as on PostgreSQL: their commits run at the same time (the
+// store holds the first commit until a second one runs beside it), yet no
+// device is in two commits at once, each device's items are committed in the
+// order they were pushed, and each is answered once, after its commit.
+class OverlapStore final : public Store {
+ public:
+  std::vector<DailyChange> commit(const std::vector<Submission>& batch, const std::vector<DailyResult>& daily) override {
+    std::unique_lock lock(mutex_);
+    std::vector<std::string> mine;
+    for (const Submission& s : batch) mine.push_back(s.device + "#" + std::to_string(s.seconds));
+    for (const DailyResult& r : daily) mine.push_back(r.device + "#" + std::to_string(r.frames));
+    std::set<std::string> devices;  // one commit may hold a device more than once
+    for (const std::string& item : mine) devices.insert(item.substr(0, item.find('#')));
+    for (const std::string& device : devices) {
+      if (!in_flight_.insert(device).second) shared_device_ = true;
+    }
+    for (const std::string& item : mine) {
+      const std::string device = item.substr(0, item.find('#'));
+      const int order = std::stoi(item.substr(item.find('#') + 1));
+      int& last = last_order_[device];
+      if (order <= last) out_of_order_ = true;
+      last = order;
+    }
+    ++running_;
+    if (running_ > 1) overlapped_ = true;
+    changed_.notify_all();
+    // The first commit waits for a second one beside it; a failing run gives up.
+    if (!overlapped_) changed_.wait_for(lock, std::chrono::seconds(30), [&] { return overlapped_; });
+    --running_;
+    for (const std::string& device : devices) in_flight_.erase(device);
+    committed_.insert(mine.begin(), mine.end());
+    std::vector<DailyChange> changes;
+    for (const DailyResult& r : daily) changes.push_back({r.date, r.device, r.standalone, r.name, r.moves, r.frames, ++seq_});
+    return changes;
+  }
+  std::size_t concurrent_commits() const override { return 2; }
+  bool committed(const std::string& item) {
+    std::lock_guard lock(mutex_);
+    return committed_.count(item) > 0;
+  }
+  bool overlapped() {
+    std::lock_guard lock(mutex_);
+    return overlapped_;
+  }
+  bool shared_device() {
+    std::lock_guard lock(mutex_);
+    return shared_device_;
+  }
+  bool out_of_order() {
+    std::lock_guard lock(mutex_);
+    return out_of_order_;
+  }
+  std::vector<Entry> best(std::size_t) override { return {}; }
+  std::vector<Entry> all() override { return {}; }
+  bool remove(std::int64_t) override { return false; }
+  void ping() override {}
+  void probe_write() override {}
+  bool changed_elsewhere() override { return false; }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::set<std::string> in_flight_, committed_;
+  std::map<std::string, int> last_order_;
+  int running_ = 0;
+  bool overlapped_ = false, shared_device_ = false, out_of_order_ = false;
+  std::int64_t seq_ = 0;
+};
+
+TEST(HandOff, TwoWritersNeverShareADeviceAndKeepEachDevicesOrder) {
+  constexpr int kPushers = 4, kPerPusher = 1500, kDevicesEach = 40;
+  Loops loops;
+  OverlapStore store;
+  std::atomic<int> answers{0}, early{0}, failed{0}, wrong_thread{0};
+  {
+    SubmitQueue queue(store, {[](const std::vector<Submission>&, const std::vector<DailyChange>&, const std::string*) {},
+                              [] {}},
+                      store.concurrent_commits());
+    std::vector<std::thread> pushers;
+    for (int p = 0; p < kPushers; ++p) {
+      pushers.emplace_back([&, p] {
+        const int loop = p % 2;
+        for (int i = 1; i <= kPerPusher; ++i) {
+          // A device's items come from one pusher, in rising order.
+          const std::string device = "d" + std::to_string(p) + "-" + std::to_string(i % kDevicesEach);
+          const std::string item = device + "#" + std::to_string(i);
+          auto done = [&, item, loop](bool stored) {
+            PostGroup::post_to(loops.executor(loop), [&, item, loop, stored] {
+              if (!stored) failed++;
+              if (!store.committed(item)) early++;
+              if (std::this_thread::get_id() != loops.ids[loop]) wrong_thread++;
+              answers++;
+            });
+          };
+          if (i % 2) {
+            queue.push(DailyResult{"2026-01-01", device, false, "N", 9, i, "1L"}, done);
+          } else {
+            queue.push(Submission{device, false, "N", i}, done);
+          }
+        }
+      });
+    }
+    for (std::thread& t : pushers) t.join();
+    ASSERT_TRUE(wait_until([&] { return answers == kPushers * kPerPusher; }));
+  }
+  EXPECT_TRUE(store.overlapped()) << "the two writers never committed at once";
+  EXPECT_FALSE(store.shared_device()) << "a device in two commits at once";
+  EXPECT_FALSE(store.out_of_order()) << "a device's items committed out of their order";
+  EXPECT_EQ(failed, 0);
+  EXPECT_EQ(early, 0) << "answered before its commit";
+  EXPECT_EQ(wrong_thread, 0);
 }
 
 }  // namespace
