@@ -75,8 +75,9 @@ struct Core {
   }
 
   // Health follows the writes: failing from a failed commit until one
-  // succeeds (with two writers, on PostgreSQL, either one's). The daily rankings take in what was stored before anyone is
-  // answered, so the reply to a submit holds it.
+  // succeeds (with two writers, on PostgreSQL, either one's). The daily
+  // rankings take in what was stored before anyone is answered, so the reply
+  // to a submit holds it.
   void after_batch(const std::vector<Submission>& batch, const std::vector<DailyChange>& changes,
                    const std::string* error) {
     if (error) {
