@@ -106,8 +106,19 @@ TEST(HandOff, DailyJobsFromManyThreadsAreEachAnsweredOnceOnTheirLoop) {
   }
 }
 
+// A store of which the queue's tests only use commit().
+class CommitOnlyStore : public Store {
+ public:
+  std::vector<Entry> best(std::size_t) override { return {}; }
+  std::vector<Entry> all() override { return {}; }
+  bool remove(std::int64_t) override { return false; }
+  void ping() override {}
+  void probe_write() override {}
+  bool changed_elsewhere() override { return false; }
+};
+
 // What a commit stored, as the writer thread saw it.
-class CountingStore final : public Store {
+class CountingStore final : public CommitOnlyStore {
  public:
   std::vector<DailyChange> commit(const std::vector<Submission>& batch, const std::vector<DailyResult>& daily) override {
     std::lock_guard lock(mutex_);
@@ -123,12 +134,6 @@ class CountingStore final : public Store {
     std::lock_guard lock(mutex_);
     return committed_.count(device) > 0;
   }
-  std::vector<Entry> best(std::size_t) override { return {}; }
-  std::vector<Entry> all() override { return {}; }
-  bool remove(std::int64_t) override { return false; }
-  void ping() override {}
-  void probe_write() override {}
-  bool changed_elsewhere() override { return false; }
 
  private:
   std::mutex mutex_;
@@ -184,7 +189,7 @@ TEST(HandOff, EverySubmitIsAnsweredOnceOnItsLoopAfterItsCommit) {
 // store holds the first commit until a second one runs beside it), yet no
 // device is in two commits at once, each device's items are committed in the
 // order they were pushed, and each is answered once, after its commit.
-class OverlapStore final : public Store {
+class OverlapStore final : public CommitOnlyStore {
  public:
   std::vector<DailyChange> commit(const std::vector<Submission>& batch, const std::vector<DailyResult>& daily) override {
     std::unique_lock lock(mutex_);
@@ -232,12 +237,6 @@ class OverlapStore final : public Store {
     std::lock_guard lock(mutex_);
     return out_of_order_;
   }
-  std::vector<Entry> best(std::size_t) override { return {}; }
-  std::vector<Entry> all() override { return {}; }
-  bool remove(std::int64_t) override { return false; }
-  void ping() override {}
-  void probe_write() override {}
-  bool changed_elsewhere() override { return false; }
 
  private:
   std::mutex mutex_;
