@@ -17,18 +17,22 @@ SubmitQueue::SubmitQueue(Store& store, Hooks hooks, std::size_t writers) : store
 
 SubmitQueue::~SubmitQueue() { stop(); }
 
+// (The writer is chosen before the item moves into its Waiting.)
 void SubmitQueue::push(Submission s, Done done) {
-  std::string device = s.device;
-  push(device, Waiting{std::move(s), std::move(done)});
+  Writer& writer = writer_of(s.device);
+  push(writer, Waiting{std::move(s), std::move(done)});
 }
 void SubmitQueue::push(DailyResult r, Done done) {
-  std::string device = r.device;
-  push(device, Waiting{std::move(r), std::move(done)});
+  Writer& writer = writer_of(r.device);
+  push(writer, Waiting{std::move(r), std::move(done)});
 }
 
-void SubmitQueue::push(const std::string& device, Waiting w) {
-  // By device, so that one device's rows are only ever in one writer's commits.
-  Writer& writer = *writers_[std::hash<std::string_view>{}(device) % writers_.size()];
+// By device, so that one device's rows are only ever in one writer's commits.
+SubmitQueue::Writer& SubmitQueue::writer_of(std::string_view device) {
+  return *writers_[std::hash<std::string_view>{}(device) % writers_.size()];
+}
+
+void SubmitQueue::push(Writer& writer, Waiting w) {
   {
     std::lock_guard lock(writer.mutex);
     if (!writer.stopping) {

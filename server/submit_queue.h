@@ -16,6 +16,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <variant>
 #include <vector>
@@ -69,7 +70,8 @@ class SubmitQueue {
     std::thread thread;
   };
 
-  void push(const std::string& device, Waiting w);
+  Writer& writer_of(std::string_view device);
+  void push(Writer& writer, Waiting w);
   void loop(Writer& writer, bool looks_elsewhere);
 
   Store& store_;
